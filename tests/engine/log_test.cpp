@@ -1,0 +1,17 @@
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(Log, SinkCapturesLinesWithLevels) {
+  std::vector<std::pair<engine::LogLevel, std::string>> lines;
+  auto old = engine::SetLogSink([&](engine::LogLevel l, std::string_view s) { lines.emplace_back(l, std::string(s)); });
+  engine::Log("Game Saved !!");
+  engine::LogWarning("volume missing");
+  engine::SetLogSink(old);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].second, "Game Saved !!");
+  EXPECT_EQ(lines[1].first, engine::LogLevel::Warning);
+}
