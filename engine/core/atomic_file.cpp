@@ -127,7 +127,10 @@ std::optional<std::filesystem::path> RenameToUnusedName(const std::filesystem::p
                                                         const std::filesystem::path& to, std::string* error) {
   for (int n = 0; n < 10000; ++n) {
     std::filesystem::path candidate = to;
-    if (n > 0) candidate += "-" + std::to_string(n);
+    if (n > 0) {
+      candidate += '-';
+      candidate += std::to_string(n);
+    }
     // RENAME_NOREPLACE makes "is the name free" and the rename one step, so a
     // file that appears in between is never clobbered.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
