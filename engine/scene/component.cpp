@@ -49,4 +49,12 @@ void Event::Invoke() const {
   for (auto& fn : listeners) fn();
 }
 
+void Event::InvokeWith(const Json& value) const {
+  auto bindings = bindings_;
+  auto listeners = listeners_;
+  for (const EventBinding& b : bindings)
+    if (Component* c = b.target.get()) c->InvokeMethod(b.method, b.arg.is_null() ? value : b.arg);
+  for (auto& fn : listeners) fn();
+}
+
 }  // namespace engine

@@ -47,6 +47,9 @@ struct EventBinding {
 class Event {
  public:
   void Invoke() const;
+  // Like Invoke, but bindings without an argument of their own receive `value`
+  // (a toggle's new state, a slider's new value).
+  void InvokeWith(const Json& value) const;
   void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
   void RemoveAllListeners() { listeners_.clear(); }
   std::vector<EventBinding>& bindings() { return bindings_; }

@@ -1,0 +1,506 @@
+#include "engine/ui/ui_renderer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/sprite_draw.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/text/text_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+
+// Nine-slice borders of sprites from the "border" entries of sprites/sprites.json.
+class SpriteBorders : public WorldService {
+ public:
+  explicit SpriteBorders(World& world) {
+    std::filesystem::path file = world.assetDir() / "sprites" / "sprites.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+      Json doc = Json::parse(ss.str());
+      if (!doc.is_object()) return;
+      for (auto& [name, entry] : doc.items())
+        if (entry.is_object() && entry.contains("border")) borders_[name] = entry.at("border").get<std::array<float, 4>>();
+    } catch (const std::exception& e) {
+      LogError(file.string() + ": sprite borders: " + e.what());
+    }
+  }
+  std::array<float, 4> Of(const std::string& name) const {
+    auto it = borders_.find(name);
+    return it == borders_.end() ? std::array<float, 4>{0, 0, 0, 0} : it->second;
+  }
+
+ private:
+  std::map<std::string, std::array<float, 4>> borders_;
+};
+
+float ColumnLength(float a, float b) { return std::sqrt(a * a + b * b); }
+
+Rect FitAspect(const Rect& r, float aspect) {
+  if (!(aspect > 0) || r.w <= 0 || r.h <= 0) return r;
+  if (r.w / r.h > aspect) {
+    float w = r.h * aspect;
+    return {r.x + (r.w - w) * 0.5f, r.y, w, r.h};
+  }
+  float h = r.w / aspect;
+  return {r.x, r.y + (r.h - h) * 0.5f, r.w, h};
+}
+
+struct Mesh {
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  void Quad(int a, int b, int c, int d) { idx.insert(idx.end(), {a, b, c, a, c, d}); }
+};
+
+// A vertex at the normalised point n of rectangle r (y up); texture v runs down.
+SDL_Vertex At(const Affine2& m, const Rect& r, Vec2 n, SDL_Color c) {
+  Vec2 p = m.Apply({r.x + n.x * r.w, r.y + n.y * r.h});
+  return {{p.x, p.y}, c, {n.x, 1.0f - n.y}};
+}
+
+void RegionMesh(Mesh& mesh, const Affine2& m, const Rect& r, Vec2 lo, Vec2 hi, SDL_Color c) {
+  int base = static_cast<int>(mesh.v.size());
+  mesh.v.push_back(At(m, r, {lo.x, lo.y}, c));
+  mesh.v.push_back(At(m, r, {hi.x, lo.y}, c));
+  mesh.v.push_back(At(m, r, {hi.x, hi.y}, c));
+  mesh.v.push_back(At(m, r, {lo.x, hi.y}, c));
+  mesh.Quad(base, base + 1, base + 2, base + 3);
+}
+
+// Where a ray from the centre at `deg` leaves the unit square (normalised coordinates).
+Vec2 SquarePoint(float deg) {
+  float a = deg * kDeg2Rad;
+  Vec2 d{std::cos(a), std::sin(a)};
+  float t = 0.5f / std::max(std::fabs(d.x), std::fabs(d.y));
+  return {Clamp01(0.5f + d.x * t), Clamp01(0.5f + d.y * t)};
+}
+
+void RadialMesh(Mesh& mesh, const Affine2& m, const Rect& r, float amount, int origin, bool clockwise, SDL_Color c) {
+  static const float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+  float start = kStart[((origin % 4) + 4) % 4];
+  float sweep = Clamp01(amount) * 360.0f * (clockwise ? -1.0f : 1.0f);
+  float end = start + sweep;
+  std::vector<float> angles{start};
+  // The square's corners inside the sweep keep the outline straight between them.
+  float lo = std::min(start, end), hi = std::max(start, end);
+  std::vector<float> corners;
+  for (int k = -8; k <= 8; ++k) {
+    float cdeg = 45.0f + 90.0f * k;
+    if (cdeg > lo + 1e-4f && cdeg < hi - 1e-4f) corners.push_back(cdeg);
+  }
+  if (clockwise) std::sort(corners.rbegin(), corners.rend());
+  else std::sort(corners.begin(), corners.end());
+  angles.insert(angles.end(), corners.begin(), corners.end());
+  angles.push_back(end);
+  int base = static_cast<int>(mesh.v.size());
+  mesh.v.push_back(At(m, r, {0.5f, 0.5f}, c));
+  for (float a : angles) mesh.v.push_back(At(m, r, SquarePoint(a), c));
+  for (int i = 1; i + 1 < static_cast<int>(angles.size()) + 1; ++i)
+    mesh.idx.insert(mesh.idx.end(), {base, base + i, base + i + 1});
+}
+
+void SlicedMesh(Mesh& mesh, const Affine2& m, const Rect& r, const std::array<float, 4>& border, float scale,
+                Vec2 source, bool fillCenter, SDL_Color c) {
+  float bl = border[0] * scale, bb = border[1] * scale, br = border[2] * scale, bt = border[3] * scale;
+  if (bl + br > r.w && bl + br > 0) {
+    float k = r.w / (bl + br);
+    bl *= k;
+    br *= k;
+  }
+  if (bb + bt > r.h && bb + bt > 0) {
+    float k = r.h / (bb + bt);
+    bb *= k;
+    bt *= k;
+  }
+  float xs[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w};
+  float ys[4] = {r.y, r.y + bb, r.y + r.h - bt, r.y + r.h};
+  float sw = source.x > 0 ? source.x : 1, sh = source.y > 0 ? source.y : 1;
+  float us[4] = {0, border[0] / sw, 1 - border[2] / sw, 1};
+  float vs[4] = {1, 1 - border[1] / sh, border[3] / sh, 0};
+  int base = static_cast<int>(mesh.v.size());
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      Vec2 p = m.Apply({xs[i], ys[j]});
+      mesh.v.push_back({{p.x, p.y}, c, {us[i], vs[j]}});
+    }
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (i == 1 && j == 1 && !fillCenter) continue;
+      int a = base + j * 4 + i;
+      mesh.Quad(a, a + 1, a + 5, a + 4);
+    }
+}
+
+Rect ScreenBounds(const Affine2& m, const Rect& r) {
+  Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}),
+               m.Apply({r.x, r.y + r.h})};
+  Vec2 lo = c[0], hi = c[0];
+  for (Vec2 p : c) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+Rect IntersectRects(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Screen (y up) to the output's SDL pixels (y down).
+Affine2 FlipFor(int height) { return {1, 0, 0, -1, 0, static_cast<float>(height)}; }
+
+}  // namespace
+
+UiRenderer::UiRenderer(Renderer& renderer) : renderer_(renderer), sdl_(renderer.sdl()) {
+  renderer_.AddPass("world-text", kWorldTextPass, [this](RenderContext& ctx) { DrawWorldTexts(ctx); });
+  renderer_.AddPass("canvas", kCanvasPass, [this](RenderContext& ctx) { DrawCanvas(ctx); });
+}
+
+UiRenderer::~UiRenderer() {
+  renderer_.RemovePass("world-text");
+  renderer_.RemovePass("canvas");
+  OnDeviceReset();
+}
+
+void UiRenderer::OnDeviceReset() {
+  for (auto& [slot, e] : texts_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  texts_.clear();
+  for (auto& [key, t] : greys_)
+    if (t) SDL_DestroyTexture(t);
+  greys_.clear();
+}
+
+bool UiRenderer::ApplyClip(RenderContext& ctx, bool clip, const Rect& c) {
+  if (!clip) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    return true;
+  }
+  int x0 = static_cast<int>(std::lround(c.x)), x1 = static_cast<int>(std::lround(c.x + c.w));
+  int y0 = static_cast<int>(std::lround(ctx.height - (c.y + c.h))), y1 = static_cast<int>(std::lround(ctx.height - c.y));
+  if (x1 <= x0 || y1 <= y0) return false;
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderSetClipRect(sdl_, &r);
+  return true;
+}
+
+void UiRenderer::DrawCanvas(RenderContext& ctx) {
+  UiSystem* ui = ctx.world->FindService<UiSystem>();
+  if (ui) {
+    ui->Layout(ctx.width, ctx.height);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    for (const UiNode& n : ui->nodes()) {
+      if (n.alpha <= 0) continue;
+      Mask* mask = n.object->GetComponent<Mask>();
+      bool hideOwnImage = mask && mask->enabled() && !mask->showMaskGraphic;
+      for (const auto& c : n.object->components()) {
+        if (c->IsDestroyed() || !c->enabled()) continue;
+        if (auto* img = dynamic_cast<Image*>(c.get())) {
+          if (!hideOwnImage) DrawImage(ctx, n, *img);
+        } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
+          DrawText(ctx, n, *txt);
+        }
+      }
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+  }
+  Sweep();
+}
+
+void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
+  if (!node.rect) return;
+  Rect r = node.rect->rect();
+  if (r.w <= 0 || r.h <= 0) return;
+  Color col = img.drawColor();
+  col.a *= node.alpha;
+  float dim = 1;
+  bool grey = img.DrawsGrayscale(&dim);
+  if (grey) col = {col.r * dim, col.g * dim, col.b * dim, col.a};
+  if (col.a <= 0) return;
+  const SpriteInfo* info = nullptr;
+  if (!img.sprite.empty()) {
+    info = ctx.world->Service<SpriteLibrary>().Find(img.sprite);
+    if (!info) return;  // missing sprites draw nothing (warned once by the library)
+  }
+  bool clip = img.maskable && node.clipped;
+  if (!ApplyClip(ctx, clip, node.clip)) return;
+
+  Affine2 m = FlipFor(ctx.height) * node.toScreen;
+  float sx = ColumnLength(m.a, m.b), sy = ColumnLength(m.c, m.d);
+  SDL_Color c = ToSdlColor(col);
+  ImageType type = info ? img.type : (img.type == ImageType::Sliced ? ImageType::Simple : img.type);
+  Rect area = (img.preserveAspect && info && type != ImageType::Sliced) ? FitAspect(r, info->aspect()) : r;
+
+  std::array<float, 4> border = img.sliceBorder;
+  if (type == ImageType::Sliced && border == std::array<float, 4>{0, 0, 0, 0})
+    border = ctx.world->Service<SpriteBorders>().Of(img.sprite);
+
+  SDL_Texture* tex = nullptr;
+  if (info) {
+    float want = std::max(area.w * sx, area.h * sy * info->aspect());
+    // Sliced: the corners are drawn at borderScale canvas units per source unit, so raster at that density.
+    if (type == ImageType::Sliced) want = info->sourceSize.x * sx * std::max(img.borderScale, 0.01f);
+    if (grey) {
+      int w = 0, h = 0;
+      tex = GreyTexture(ctx, *info, want, &w, &h);
+    } else {
+      tex = ctx.textures->Get(*info, want).texture;
+    }
+    if (!tex) return;
+  }
+
+  Mesh mesh;
+  switch (type) {
+    case ImageType::Simple:
+      RegionMesh(mesh, m, area, {0, 0}, {1, 1}, c);
+      break;
+    case ImageType::Sliced:
+      SlicedMesh(mesh, m, area, border, img.borderScale, info->sourceSize, img.fillCenter, c);
+      break;
+    case ImageType::Filled: {
+      float f = Clamp01(img.fillAmount);
+      if (f <= 0) return;
+      bool far = img.fillOrigin % 2 == 1;
+      if (img.fillMethod == FillMethod::Horizontal)
+        RegionMesh(mesh, m, area, {far ? 1 - f : 0, 0}, {far ? 1 : f, 1}, c);
+      else if (img.fillMethod == FillMethod::Vertical)
+        RegionMesh(mesh, m, area, {0, far ? 1 - f : 0}, {1, far ? 1 : f}, c);
+      else
+        RadialMesh(mesh, m, area, f, img.fillOrigin, img.fillClockwise, c);
+      break;
+    }
+  }
+  if (mesh.idx.empty()) return;
+  SDL_RenderGeometry(sdl_, tex, mesh.v.data(), static_cast<int>(mesh.v.size()), mesh.idx.data(),
+                     static_cast<int>(mesh.idx.size()));
+  ++stats_.images;
+}
+
+UiRenderer::TextTexture UiRenderer::LabelTexture(uint32_t slot, uint32_t generation, const std::string& key,
+                                                 const std::function<RenderedText()>& make) {
+  TextEntry& e = texts_[slot];
+  e.frame = frame_;
+  if (e.generation == generation && e.key == key) return {e.texture, e.width, e.height};
+  if (e.texture) SDL_DestroyTexture(e.texture);
+  e = TextEntry{};
+  e.generation = generation;
+  e.key = key;
+  e.frame = frame_;
+  RenderedText rt = make();
+  ++stats_.textRasterisations;
+  if (!rt.surface) return {};
+  e.texture = SDL_CreateTextureFromSurface(sdl_, rt.surface.get());
+  if (!e.texture) {
+    LogWarning(std::string("text label: cannot make a texture: ") + SDL_GetError());
+    return {};
+  }
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+  e.width = rt.width;
+  e.height = rt.height;
+  return {e.texture, e.width, e.height};
+}
+
+namespace {
+
+std::string LabelKey(const LabelStyle& s, int px, int boxW, bool wrap, std::string_view text) {
+  std::string k = s.font;
+  k += '|' + std::to_string(px) + '|' + std::to_string(boxW) + '|' + (wrap ? "w" : "n") + '|' +
+       std::to_string(static_cast<int>(s.alignment)) + '|' + std::to_string(s.lineSpacing) + '|';
+  k.append(text);
+  return k;
+}
+
+// Draws a label picture whose local box is (x0, y0, w, h) in units of `m`.
+// Unrotated, unsquashed labels are copied pixel for pixel at a whole-pixel
+// place, which keeps the glyph edges sharp.
+void DrawLabel(SDL_Renderer* r, SDL_Texture* tex, int tw, int th, const Affine2& m, float x0, float y0, float w,
+               float h, SDL_Color c) {
+  float sx = ColumnLength(m.a, m.b), sy = ColumnLength(m.c, m.d);
+  bool upright = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d < 0;
+  if (upright && std::fabs(sx - sy) < 1e-3f * sx) {
+    Vec2 tl = m.Apply({x0, y0 + h});
+    SDL_Rect dst{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)), tw, th};
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopy(r, tex, nullptr, &dst);
+    return;
+  }
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  Vec2 pc[4] = {m.Apply({x0, y0}), m.Apply({x0 + w, y0}), m.Apply({x0 + w, y0 + h}), m.Apply({x0, y0 + h})};
+  DrawQuad(r, tex, pc, c);
+}
+
+}  // namespace
+
+void UiRenderer::DrawText(RenderContext& ctx, const UiNode& node, Text& text) {
+  if (!node.rect) return;
+  Color col = text.drawColor();
+  col.a *= node.alpha;
+  std::string_view shown = text.visibleText();
+  if (col.a <= 0 || shown.empty()) return;
+  Rect r = node.rect->rect();
+  Affine2 m = FlipFor(ctx.height) * node.toScreen;
+  float sx = ColumnLength(m.a, m.b);
+  int px = static_cast<int>(std::lround(text.style.fontSize * sx));
+  if (px < 1 || !(sx > 1e-4f)) return;
+  int boxW = std::max(0, static_cast<int>(std::lround(r.w * sx)));
+
+  bool clip = text.maskable && node.clipped;
+  Rect clipRect = node.clip;
+  if (text.overflow == TextOverflow::Truncate) {
+    Rect own = ScreenBounds(node.toScreen, r);
+    clipRect = clip ? IntersectRects(clipRect, own) : own;
+    clip = true;
+  }
+  if (!ApplyClip(ctx, clip, clipRect)) return;
+
+  UiSystem& ui = ctx.world->Service<UiSystem>();
+  std::string key = LabelKey(text.style, px, boxW, text.wrap, shown);
+  TextTexture tex = LabelTexture(text.slot(), text.generation(), key, [&] {
+    return ui.textRenderer().Render(shown, MakeTextOptions(text.style, px, boxW, text.wrap));
+  });
+  if (!tex.texture) return;
+
+  float w = tex.width / sx, h = tex.height / sx;
+  int a = static_cast<int>(text.style.alignment);
+  int col3 = ((a % 3) + 3) % 3, row = std::clamp(a / 3, 0, 2);
+  float x0 = col3 == 0 ? r.x : col3 == 1 ? r.x + (r.w - w) * 0.5f : r.x + r.w - w;
+  float y0 = row == 0 ? r.y + r.h - h : row == 1 ? r.y + (r.h - h) * 0.5f : r.y;
+  DrawLabel(sdl_, tex.texture, tex.width, tex.height, m, x0, y0, w, h, ToSdlColor(col));
+  ++stats_.texts;
+}
+
+void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
+  ++frame_;
+  stats_ = {};
+  if (!ctx.camera) return;
+  World& world = *ctx.world;
+  struct Item {
+    DrawOrder key;
+    WorldText* label;
+  };
+  std::vector<Item> items;
+  RenderSettings& rs = world.Service<RenderSettings>();
+  for (WorldText* t : world.FindComponents<WorldText>()) {
+    if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0) continue;
+    DrawOrder k;
+    k.layer = rs.SortingLayerIndex(t->sortingLayer);
+    k.order = t->sortingOrder;
+    k.y = t->transform().position().y;
+    items.push_back({k, t});
+  }
+  if (items.empty()) return;
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return DrawOrder::Before(a.key, b.key); });
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  UiSystem& ui = world.Service<UiSystem>();
+  for (const Item& it : items) {
+    WorldText& t = *it.label;
+    Affine2 m = ctx.worldToPixel * t.transform().LocalToWorld();
+    float sx = ColumnLength(m.a, m.b);
+    float ppu = t.pixelsPerUnit > 0 ? t.pixelsPerUnit : 100;
+    int px = static_cast<int>(std::lround(t.style.fontSize * sx / ppu));
+    if (px < 1 || !(sx > 1e-4f)) continue;
+    bool wrap = t.width > 0;
+    int boxW = wrap ? static_cast<int>(std::lround(t.width * sx)) : 0;
+    std::string key = LabelKey(t.style, px, boxW, wrap, t.text);
+    TextTexture tex = LabelTexture(t.slot(), t.generation(), key, [&] {
+      return ui.textRenderer().Render(t.text, MakeTextOptions(t.style, px, boxW, wrap));
+    });
+    if (!tex.texture) continue;
+    float w = tex.width / sx, h = tex.height / sx;
+    int a = static_cast<int>(t.style.alignment);
+    int col3 = ((a % 3) + 3) % 3, row = std::clamp(a / 3, 0, 2);
+    float x0 = col3 == 0 ? 0 : col3 == 1 ? -w * 0.5f : -w;
+    float y0 = row == 0 ? -h : row == 1 ? -h * 0.5f : 0;
+    DrawLabel(sdl_, tex.texture, tex.width, tex.height, m, x0, y0, w, h, ToSdlColor(t.color));
+    ++stats_.texts;
+  }
+}
+
+SDL_Texture* UiRenderer::GreyTexture(RenderContext& ctx, const SpriteInfo& info, float pixelWidth, int* w, int* h) {
+  int bucket = info.vector ? ctx.textures->BucketFor(pixelWidth) : 0;
+  std::string file = info.file.string();
+  auto key = std::make_pair(file, bucket);
+  auto it = greys_.find(key);
+  if (it == greys_.end()) {
+    // One raster size per sprite is kept: locked pictures rarely change size.
+    for (auto j = greys_.begin(); j != greys_.end();)
+      if (j->first.first == file) {
+        if (j->second) SDL_DestroyTexture(j->second);
+        j = greys_.erase(j);
+      } else {
+        ++j;
+      }
+    SDL_Texture* tex = nullptr;
+    SDL_RWops* rw = info.bytes ? SDL_RWFromConstMem(info.bytes->data(), static_cast<int>(info.bytes->size())) : nullptr;
+    SDL_Surface* loaded = nullptr;
+    if (rw) {
+      loaded = info.vector ? IMG_LoadSizedSVG_RW(rw, bucket, 0) : IMG_Load_RW(rw, 0);
+      SDL_RWclose(rw);
+    }
+    SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (s) {
+      SDL_LockSurface(s);
+      for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+          Uint32 p = row[x];
+          Uint32 r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+          Uint32 l = (299 * r + 587 * g + 114 * b + 500) / 1000;
+          row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
+        }
+      }
+      SDL_UnlockSurface(s);
+      tex = SDL_CreateTextureFromSurface(sdl_, s);
+      SDL_FreeSurface(s);
+    }
+    if (tex) {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    } else {
+      LogWarning("sprite \"" + info.name + "\": cannot make its grey picture");
+    }
+    it = greys_.emplace(key, tex).first;
+  }
+  if (it->second) SDL_QueryTexture(it->second, nullptr, nullptr, w, h);
+  return it->second;
+}
+
+void UiRenderer::Sweep() {
+  // Labels not drawn in the last frame free their pictures.
+  for (auto it = texts_.begin(); it != texts_.end();)
+    if (it->second.frame + 1 < frame_) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include <SDL2/SDL.h>
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+struct UiNode;
+class Image;
+class Text;
+class WorldText;
+struct SpriteInfo;
+struct RenderedText;
+
+// Draws the canvases and the world labels of a Renderer's worlds. Create one
+// beside the Renderer (it must not outlive it); it adds the passes "canvas"
+// (after everything else, at full output size) and "world-text" (right after
+// the sprites) and removes them when destroyed. Keeps the textures of text
+// labels (until their text, style or pixel size changes) and the grey
+// copies of sprites for the locked look.
+class UiRenderer {
+ public:
+  static constexpr int kCanvasPass = Renderer::kScreenPasses + 500;
+  static constexpr int kWorldTextPass = Renderer::kSpritesPass + 1;
+
+  explicit UiRenderer(Renderer& renderer);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // SDL_RENDER_DEVICE_RESET: forget every texture (they are remade).
+  void OnDeviceReset();
+
+  struct Stats {
+    int images = 0;
+    int texts = 0;
+    int textRasterisations = 0;  // label textures made this frame
+  };
+  const Stats& lastStats() const { return stats_; }
+  size_t textTextureCount() const { return texts_.size(); }
+
+ private:
+  struct TextEntry {
+    uint32_t generation = 0;
+    std::string key;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    uint64_t frame = 0;
+  };
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+
+  void DrawCanvas(RenderContext& ctx);
+  void DrawWorldTexts(RenderContext& ctx);
+  void DrawImage(RenderContext& ctx, const UiNode& node, Image& image);
+  void DrawText(RenderContext& ctx, const UiNode& node, Text& text);
+  TextTexture LabelTexture(uint32_t slot, uint32_t generation, const std::string& key,
+                           const std::function<RenderedText()>& make);
+  SDL_Texture* GreyTexture(RenderContext& ctx, const SpriteInfo& info, float pixelWidth, int* w, int* h);
+  // Clips to a screen rectangle (y up), or not at all; false when nothing of it is visible.
+  bool ApplyClip(RenderContext& ctx, bool clip, const Rect& screenClip);
+  void Sweep();
+
+  Renderer& renderer_;
+  SDL_Renderer* sdl_;
+  std::unordered_map<uint32_t, TextEntry> texts_;  // by the label component's slot
+  std::map<std::pair<std::string, int>, SDL_Texture*> greys_;
+  uint64_t frame_ = 0;
+  Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,644 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_image.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/render_components.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/component_registry.h"
+#include "engine/scene/world.h"
+#include "engine/text/text_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_renderer.h"
+#include "engine/ui/ui_system.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kUiFixtures = std::string(POTION_TEST_FIXTURE_DIR) + "/ui";
+
+std::string ShotPath(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::path(POTION_TEST_ASSET_DIR).parent_path() / "ui-shots";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+::testing::AssertionResult Near(SDL_Color c, Rgb want, int tol = 10) {
+  if (std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol && std::abs(c.b - want.b) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ") want ("
+                                       << want.r << "," << want.g << "," << want.b << ")";
+}
+
+::testing::AssertionResult NearV(Vec2 got, Vec2 want, float tol = 0.01f) {
+  if (std::fabs(got.x - want.x) <= tol && std::fabs(got.y - want.y) <= tol) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") want (" << want.x << ", " << want.y << ")";
+}
+
+// A rect-transformed child: anchors, pivot, position and size.
+GameObject* AddRect(World& w, GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                    Vec2 pos, Vec2 size) {
+  GameObject* g = w.CreateObject(name, parent);
+  auto* rt = g->AddComponent<RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->pivot = pivot;
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return g;
+}
+
+// A centred element of a given size.
+GameObject* AddBox(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
+  return AddRect(w, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+}
+
+Image* AddImage(GameObject* g, Color c = Color::White()) {
+  auto* img = g->AddComponent<Image>();
+  img->color = c;
+  return img;
+}
+
+class Probe : public Component {
+ public:
+  int taps = 0;
+  void OnTap() override { ++taps; }
+};
+
+// A world with one canvas on a screen of the given size.
+struct CanvasWorld {
+  CanvasWorld(int w, int h, std::string assets = kUiFixtures) : world(assets) {
+    RegisterRenderComponents(ComponentRegistry::Global());
+    RegisterUiComponents(ComponentRegistry::Global());
+    world.Service<RenderSettings>().SetScreenSize(w, h);
+    root = world.CreateObject("Canvas");
+    canvas = root->AddComponent<Canvas>();
+    root->AddComponent<RectTransform>();
+  }
+  World world;
+  GameObject* root = nullptr;
+  Canvas* canvas = nullptr;
+};
+
+// ---------------------------------------------------------------- layout
+
+TEST(UiLayout, CanvasScalerMatchesWidthHeightOrBetween) {
+  struct Case {
+    int w, h;
+    float match, scale;
+  } cases[] = {
+      {1080, 1920, 0, 1.0f},      {1080, 2340, 0, 1.0f},      {1080, 2340, 1, 2340.0f / 1920},
+      {1920, 1080, 0, 1920.0f / 1080}, {1920, 1080, 1, 1080.0f / 1920}, {1920, 1080, 0.5f, 1.0f},
+      {540, 960, 0.3f, 0.5f},     {2160, 3840, 0, 2.0f},
+  };
+  for (const Case& c : cases) {
+    CanvasWorld cw(c.w, c.h);
+    auto* sc = cw.root->AddComponent<CanvasScaler>();
+    sc->matchWidthOrHeight = c.match;
+    ForceLayout(cw.world);
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match));
+    EXPECT_NEAR(cw.canvas->scaleFactor(), c.scale, 1e-4f);
+    // Canvas units per screen pixel read off the canvas transform, as game code does.
+    EXPECT_NEAR(1.0f / cw.root->transform().localScale().x, 1.0f / c.scale, 1e-4f);
+    Rect r = cw.root->GetComponent<RectTransform>()->rect();
+    EXPECT_NEAR(r.w, c.w / c.scale, 1e-2f);
+    EXPECT_NEAR(r.h, c.h / c.scale, 1e-2f);
+  }
+}
+
+TEST(UiLayout, AnchorsAndPivotsAcrossScreenShapes) {
+  struct Screen {
+    int w, h;
+  } screens[] = {{1080, 1920}, {1080, 2340}, {1920, 1080}};
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    CanvasWorld cw(s.w, s.h);
+    auto* scaler = cw.root->AddComponent<CanvasScaler>();
+    scaler->matchWidthOrHeight = 1;  // scale with the height: 1, 1.21875, 0.5625
+    ForceLayout(cw.world);
+    float k = cw.canvas->scaleFactor();
+    float cw_ = s.w / k, ch = s.h / k;  // canvas size in units
+
+    GameObject* full = AddRect(cw.world, cw.root, "Full", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject* bar = AddRect(cw.world, cw.root, "Bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-40, 150});
+    GameObject* corner = AddRect(cw.world, cw.root, "Corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {200, 100});
+    GameObject* low = AddRect(cw.world, cw.root, "Low", {0, 0}, {0, 0}, {0, 0}, {30, 40}, {100, 60});
+    // Inside the corner box: pinned at its centre with a top-left pivot.
+    GameObject* inner = AddRect(cw.world, corner, "Inner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {50, 20});
+    ForceLayout(cw.world);
+
+    EXPECT_NEAR(full->GetComponent<RectTransform>()->size().x, cw_, 0.01f);
+    EXPECT_NEAR(full->GetComponent<RectTransform>()->size().y, ch, 0.01f);
+    EXPECT_TRUE(NearV(*ScreenPositionOf(full), {s.w / 2.0f, s.h / 2.0f}));
+
+    EXPECT_NEAR(bar->GetComponent<RectTransform>()->size().x, cw_ - 40, 0.01f);
+    EXPECT_TRUE(NearV(*ScreenPositionOf(bar), {s.w / 2.0f, (10 + 75) * k}, 0.05f));
+
+    EXPECT_TRUE(NearV(*ScreenPositionOf(corner), {s.w - (10 + 100) * k, s.h - (20 + 50) * k}, 0.05f));
+    EXPECT_TRUE(NearV(*ScreenPositionOf(low), {(30 + 50) * k, (40 + 30) * k}, 0.05f));
+    // The inner box hangs right and down from the corner box's centre.
+    Vec2 cc = *ScreenPositionOf(corner);
+    EXPECT_TRUE(NearV(*ScreenPositionOf(inner), {cc.x + 25 * k, cc.y - 10 * k}, 0.05f));
+  }
+}
+
+TEST(UiLayout, TransformMovesAreKeptAndScaleDoesNotMoveThePivot) {
+  CanvasWorld cw(1080, 1920);
+  GameObject* box = AddBox(cw.world, cw.root, "Box", {0, 0}, {400, 300});
+  auto* rt = box->GetComponent<RectTransform>();
+  ForceLayout(cw.world);
+  // A tween moving the transform: the move survives the next layout.
+  Vec3 p = box->transform().localPosition();
+  box->transform().SetLocalPosition({p.x + 50, p.y - 20, 0});
+  ForceLayout(cw.world);
+  EXPECT_TRUE(NearV(rt->anchoredPosition, {50, -20}));
+  EXPECT_TRUE(NearV(*ScreenPositionOf(box), {540 + 50, 960 - 20}));
+  // A box opening by its vertical scale keeps its centre.
+  box->transform().SetLocalScale({1, 0.25f, 1});
+  EXPECT_TRUE(NearV(*ScreenPositionOf(box), {540 + 50, 960 - 20}));
+}
+
+// ---------------------------------------------------------------- tap routing
+
+class UiTapTest : public ::testing::Test {
+ protected:
+  UiTapTest() : cw(1080, 1920) {
+    input = &cw.world.Service<UiInput>();
+    input->SetWorldTapHandler([this](Vec2) {
+      ++worldTaps;
+      return true;
+    });
+  }
+
+  Button* AddButton(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, int* clicks) {
+    GameObject* g = AddBox(cw.world, parent, name, pos, size);
+    AddImage(g);
+    auto* b = g->AddComponent<Button>();
+    b->onClick.AddListener([clicks] { ++*clicks; });
+    return b;
+  }
+  void Start() { cw.world.Step(0.016f); }
+  // Screen point of a canvas point measured from the screen centre (scale 1 here).
+  static Vec2 At(float x, float y) { return {540 + x, 960 + y}; }
+
+  CanvasWorld cw;
+  UiInput* input = nullptr;
+  int worldTaps = 0;
+};
+
+TEST_F(UiTapTest, CanvasBeforeWorldAndTopmostSiblingWins) {
+  int back = 0, front = 0;
+  AddButton(cw.root, "Back", {0, 0}, {300, 300}, &back);
+  AddButton(cw.root, "Front", {100, 0}, {300, 300}, &front);
+  Start();
+  input->Tap(At(150, 0));  // both overlap here: the later sibling is in front
+  EXPECT_EQ(front, 1);
+  EXPECT_EQ(back, 0);
+  input->Tap(At(-120, 0));
+  EXPECT_EQ(back, 1);
+  EXPECT_EQ(worldTaps, 0);
+  input->Tap(At(0, 500));  // nothing of the canvas there
+  EXPECT_EQ(worldTaps, 1);
+  // Reordering siblings reorders the taps.
+  cw.world.Find("Canvas/Back")->transform().SetAsLastSibling();
+  input->Tap(At(150, 0));
+  EXPECT_EQ(back, 2);
+}
+
+TEST_F(UiTapTest, HigherSortingCanvasIsOnTop) {
+  int low = 0, high = 0;
+  GameObject* top = cw.world.CreateObject("Overlay");
+  top->AddComponent<Canvas>()->sortingOrder = 5;
+  AddButton(top, "High", {0, 0}, {200, 200}, &high);
+  AddButton(cw.root, "Low", {0, 0}, {200, 200}, &low);  // later in the hierarchy, lower canvas
+  Start();
+  input->Tap(At(0, 0));
+  EXPECT_EQ(high, 1);
+  EXPECT_EQ(low, 0);
+}
+
+TEST_F(UiTapTest, DisabledControlsSwallowTapsAndBlockersCoverWhatIsBeneath) {
+  int clicks = 0, above = 0;
+  Button* b = AddButton(cw.root, "Button", {0, 0}, {200, 200}, &clicks);
+  Start();
+  b->interactable = false;
+  UiHit hit = input->Tap(At(0, 0));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(worldTaps, 0) << "a disabled button still covers the world";
+  EXPECT_FALSE(hit.interactable);
+  b->interactable = true;
+
+  GameObject* blocker = cw.world.CreateObject("Block", cw.root);
+  blocker->AddComponent<InputBlocker>();
+  AddButton(cw.root, "Above", {0, 400}, {200, 200}, &above);
+  Start();
+  input->Tap(At(0, 0));
+  input->Tap(At(400, -700));  // far from every element
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(worldTaps, 0);
+  input->Tap(At(0, 400));  // drawn after the blocker
+  EXPECT_EQ(above, 1);
+  blocker->SetActive(false);
+  input->Tap(At(0, 0));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTapTest, CanvasGroupRules) {
+  int lower = 0, upper = 0;
+  AddButton(cw.root, "Lower", {0, 0}, {300, 300}, &lower);
+  GameObject* panel = AddBox(cw.world, cw.root, "Panel", {0, 0}, {400, 400});
+  auto* group = panel->AddComponent<CanvasGroup>();
+  AddButton(panel, "Upper", {0, 0}, {200, 200}, &upper);
+  Start();
+
+  group->interactable = false;  // covers, does not react, and looks disabled
+  input->Tap(At(0, 0));
+  EXPECT_EQ(upper + lower + worldTaps, 0);
+  ForceLayout(cw.world);
+  auto* upperImage = cw.world.Find("Canvas/Panel/Upper")->GetComponent<Image>();
+  EXPECT_EQ(upperImage->drawColor(), Color(0.78f, 0.78f, 0.78f, 0.5f));
+
+  group->interactable = true;
+  group->blocksRaycasts = false;  // taps pass through the panel to what is beneath
+  input->Tap(At(0, 0));
+  EXPECT_EQ(upper, 0);
+  EXPECT_EQ(lower, 1);
+  input->Tap(At(0, 600));
+  EXPECT_EQ(worldTaps, 1);
+
+  group->blocksRaycasts = true;
+  input->Tap(At(0, 0));
+  EXPECT_EQ(upper, 1);
+}
+
+TEST_F(UiTapTest, MasksClipTaps) {
+  int clicks = 0;
+  GameObject* view = AddBox(cw.world, cw.root, "View", {0, 0}, {200, 200});
+  AddImage(view)->raycastTarget = false;
+  view->AddComponent<Mask>();
+  Button* b = AddButton(view, "Long", {0, 0}, {600, 100}, &clicks);
+  Start();
+  input->Tap(At(250, 0));  // on the button, outside the mask
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(worldTaps, 1);
+  input->Tap(At(50, 0));
+  EXPECT_EQ(clicks, 1);
+  b->GetComponent<Image>()->maskable = false;  // drawn and tapped outside the mask
+  input->Tap(At(250, 0));
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTapTest, TapsReachComponentsAndNeedReleaseOverTheSameControl) {
+  int clicks = 0;
+  Button* b = AddButton(cw.root, "Slot", {0, 0}, {200, 200}, &clicks);
+  auto* probe = b->gameObject()->AddComponent<Probe>();
+  GameObject* picture = AddBox(cw.world, b->gameObject(), "Picture", {0, 0}, {100, 100});
+  AddImage(picture);  // a child picture takes the press; the slot's button reacts
+  Start();
+  UiHit hit = input->Tap(At(0, 0));
+  EXPECT_EQ(hit.target, picture);
+  EXPECT_EQ(hit.receiver, b->gameObject());
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(probe->taps, 1);
+
+  input->PointerDown(At(0, 0));
+  EXPECT_EQ(input->pressed(), b);
+  input->PointerUp(At(0, 600));  // slid off before letting go
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(probe->taps, 1);
+}
+
+TEST_F(UiTapTest, TapCanvasPathAndVerticalScale) {
+  int clicks = 0, cover = 0;
+  Button* b = AddButton(cw.root, "Ok", {0, -300}, {200, 100}, &clicks);
+  Start();
+  EXPECT_TRUE(TapCanvasPath(cw.world, "Canvas/Ok"));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(TapCanvasPath(cw.world, "Canvas/Missing"));
+
+  // A box squashed to a quarter of its height takes taps only there.
+  b->transform().SetLocalScale({1, 0.25f, 1});
+  input->Tap(At(0, -300 + 30));
+  EXPECT_EQ(clicks, 1);
+  input->Tap(At(0, -300 + 10));
+  EXPECT_EQ(clicks, 2);
+  b->transform().SetLocalScale({1, 1, 1});
+
+  AddButton(cw.root, "Cover", {0, -300}, {400, 400}, &cover);
+  Start();
+  EXPECT_FALSE(TapCanvasPath(cw.world, "Canvas/Ok"));
+  EXPECT_EQ(cover, 1);
+  b->gameObject()->SetActive(false);
+  EXPECT_FALSE(TapCanvasPath(cw.world, "Canvas/Ok"));
+}
+
+TEST_F(UiTapTest, TogglesAndGroups) {
+  GameObject* grpObj = cw.world.CreateObject("Quality", cw.root);
+  auto* grp = grpObj->AddComponent<ToggleGroup>();
+  std::vector<Toggle*> toggles;
+  std::vector<int> changes(3, 0);
+  for (int i = 0; i < 3; ++i) {
+    GameObject* g = AddBox(cw.world, grpObj, "T" + std::to_string(i), {-300.0f + 300 * i, 0}, {100, 100});
+    AddImage(g);
+    auto* t = g->AddComponent<Toggle>();
+    GameObject* check = AddBox(cw.world, g, "Check", {0, 0}, {60, 60});
+    t->graphic = AddImage(check);
+    t->graphic->raycastTarget = false;
+    t->group = grp;
+    t->isOn = i == 0;
+    t->onValueChanged.AddListener([&changes, i] { ++changes[static_cast<size_t>(i)]; });
+    toggles.push_back(t);
+  }
+  Start();
+  EXPECT_TRUE(toggles[0]->graphic->enabled());
+  EXPECT_FALSE(toggles[1]->graphic->enabled());
+  input->Tap(At(0, 0));  // the middle one
+  EXPECT_TRUE(toggles[1]->isOn);
+  EXPECT_FALSE(toggles[0]->isOn);
+  EXPECT_TRUE(toggles[1]->graphic->enabled());
+  EXPECT_FALSE(toggles[0]->graphic->enabled());
+  EXPECT_EQ(changes, (std::vector<int>{1, 1, 0}));
+  input->Tap(At(0, 0));  // the group keeps one on
+  EXPECT_TRUE(toggles[1]->isOn);
+  grp->allowSwitchOff = true;
+  input->Tap(At(0, 0));
+  EXPECT_FALSE(toggles[1]->isOn);
+}
+
+TEST_F(UiTapTest, SliderFollowsPressAndDrag) {
+  // A 400-unit track from x -200 to 200 with a fill and a handle inside.
+  GameObject* s = AddBox(cw.world, cw.root, "Volume", {0, 0}, {440, 60});
+  AddImage(s);
+  auto* slider = s->AddComponent<Slider>();
+  slider->minValue = 0;
+  slider->maxValue = 10;
+  slider->wholeNumbers = true;
+  GameObject* fillArea = AddRect(cw.world, s, "Fill Area", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0});
+  GameObject* fill = AddRect(cw.world, fillArea, "Fill", {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  AddImage(fill);
+  GameObject* handleArea = AddRect(cw.world, s, "Handle Area", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0});
+  GameObject* handle = AddRect(cw.world, handleArea, "Handle", {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {40, 0});
+  AddImage(handle);
+  slider->fillRect = fill->GetComponent<RectTransform>();
+  slider->handleRect = handle->GetComponent<RectTransform>();
+  std::vector<float> seen;
+  slider->onValueChanged.AddListener([&] { seen.push_back(slider->value); });
+  Start();
+
+  input->PointerDown(At(-100, 0));  // a quarter along
+  EXPECT_FLOAT_EQ(slider->value, 3);  // 2.5 rounds to a whole 3
+  input->PointerMove(At(100, 0));
+  input->PointerMove(At(500, 10));  // past the end: clamped
+  EXPECT_FLOAT_EQ(slider->value, 10);
+  input->PointerUp(At(100, 0));
+  EXPECT_FLOAT_EQ(slider->value, 8);  // 7.5 rounds up
+  EXPECT_EQ(seen, (std::vector<float>{3, 8, 10, 8}));
+  ForceLayout(cw.world);
+  EXPECT_NEAR(fill->GetComponent<RectTransform>()->size().x, 0.8f * 400, 0.01f);
+  EXPECT_NEAR(ScreenPositionOf(handle)->x, 540 - 200 + 0.8f * 400, 0.01f);
+  slider->SetValueWithoutNotify(2);
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(worldTaps, 0);
+}
+
+// ---------------------------------------------------------------- drawing
+
+class UiDrawTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 200, kH = 200;
+  UiDrawTest() : cw(kW, kH) {}
+  void Draw() {
+    cw.world.Step(0.016f);
+    renderer.RenderFrame(cw.world, kW, kH);
+  }
+  // Pixel under a screen point (y up).
+  SDL_Color At(float x, float y) { return screen.PixelAt(static_cast<int>(x), static_cast<int>(kH - 1 - y)); }
+  // The pixel at an offset from the screen centre.
+  SDL_Color C(float dx, float dy) { return At(100 + dx, 100 + dy); }
+
+  CanvasWorld cw;
+  SoftwareScreen screen{kW, kH};
+  Renderer renderer{screen.renderer()};
+  UiRenderer ui{renderer};
+};
+
+constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+TEST_F(UiDrawTest, FilledImagesCoverTheirShare) {
+  struct Case {
+    const char* name;
+    FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    std::vector<Vec2> filled, empty;  // offsets from the centre
+  } cases[] = {
+      {"horizontal half from the left", FillMethod::Horizontal, 0, true, 0.5f, {{-40, 0}, {-5, 30}}, {{5, 0}, {40, -30}}},
+      {"horizontal half from the right", FillMethod::Horizontal, 1, true, 0.5f, {{40, 0}}, {{-40, 0}}},
+      {"vertical quarter from the bottom", FillMethod::Vertical, 0, true, 0.25f, {{0, -40}}, {{0, -20}, {0, 30}}},
+      {"radial quarter from the top, clockwise", FillMethod::Radial360, 2, true, 0.25f, {{25, 25}, {5, 45}, {45, 5}},
+       {{-25, 25}, {-25, -25}, {25, -25}}},
+      {"radial quarter from the bottom, anticlockwise", FillMethod::Radial360, 0, false, 0.25f, {{25, -25}},
+       {{-25, -25}, {25, 25}, {-25, 25}}},
+      {"radial three quarters from the right, clockwise", FillMethod::Radial360, 1, true, 0.75f,
+       {{25, -25}, {-25, -25}, {-25, 25}}, {{25, 25}}},
+      {"radial nothing", FillMethod::Radial360, 0, true, 0.0f, {}, {{0, -30}, {25, 25}}},
+  };
+  GameObject* g = AddBox(cw.world, cw.root, "Fill", {0, 0}, {100, 100});
+  Image* img = AddImage(g, {1, 0, 0, 1});
+  img->type = ImageType::Filled;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    img->fillMethod = c.method;
+    img->fillOrigin = c.origin;
+    img->fillClockwise = c.clockwise;
+    img->fillAmount = c.amount;
+    Draw();
+    for (Vec2 p : c.filled) EXPECT_TRUE(Near(C(p.x, p.y), kRed)) << "at " << p.x << "," << p.y;
+    for (Vec2 p : c.empty) EXPECT_TRUE(Near(C(p.x, p.y), kBlack)) << "at " << p.x << "," << p.y;
+  }
+  // Half of a 100 x 100 square in red pixels, counted.
+  img->fillMethod = FillMethod::Horizontal;
+  img->fillOrigin = 0;
+  img->fillAmount = 0.5f;
+  Draw();
+  int red = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) red += screen.PixelAt(x, y).r > 128;
+  EXPECT_NEAR(red, 5000, 150);
+}
+
+TEST_F(UiDrawTest, DisabledButtonLooksDimmedAndGroupsFade) {
+  GameObject* g = AddBox(cw.world, cw.root, "Button", {0, 0}, {100, 100});
+  AddImage(g);
+  auto* b = g->AddComponent<Button>();
+  Draw();
+  EXPECT_TRUE(Near(C(0, 0), kWhite));
+  b->interactable = false;
+  Draw();
+  EXPECT_TRUE(Near(C(0, 0), {99, 99, 99}, 4));  // 0.78 grey at half alpha over black
+  b->interactable = true;
+  g->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  Draw();
+  EXPECT_TRUE(Near(C(0, 0), {128, 128, 128}, 4));
+}
+
+TEST_F(UiDrawTest, MasksClipDrawingAndNest) {
+  GameObject* outer = AddBox(cw.world, cw.root, "Outer", {0, 0}, {120, 120});
+  AddImage(outer, {0, 0, 1, 1})->raycastTarget = false;
+  outer->AddComponent<Mask>()->showMaskGraphic = false;
+  GameObject* inner = AddBox(cw.world, outer, "Inner", {40, 0}, {100, 60});
+  AddImage(inner, {0, 0, 1, 1});
+  inner->AddComponent<Mask>()->showMaskGraphic = false;
+  GameObject* content = AddBox(cw.world, inner, "Content", {0, 0}, {400, 400});
+  Image* img = AddImage(content, {1, 0, 0, 1});
+  Draw();
+  // Content shows only where both masks overlap: x -10..60, y -30..30.
+  EXPECT_TRUE(Near(C(0, 0), kRed));
+  EXPECT_TRUE(Near(C(55, 25), kRed));
+  EXPECT_TRUE(Near(C(-20, 0), kBlack));  // outside the inner mask
+  EXPECT_TRUE(Near(C(75, 0), kBlack));   // inside the inner, outside the outer
+  EXPECT_TRUE(Near(C(0, 40), kBlack));
+  img->maskable = false;
+  Draw();
+  EXPECT_TRUE(Near(C(-90, 90), kRed));
+}
+
+TEST_F(UiDrawTest, SlicedKeepsCornersAndGreyLookDesaturates) {
+  GameObject* g = AddBox(cw.world, cw.root, "Frame", {0, 0}, {180, 100});
+  Image* img = AddImage(g);
+  img->sprite = "frame";  // 30 x 30: a 10-unit red border around blue, borders from sprites.json
+  img->type = ImageType::Sliced;
+  Draw();
+  EXPECT_TRUE(Near(C(-85, 0), kRed));
+  EXPECT_TRUE(Near(C(-60, 0), kBlue));  // stretched it would still be red here
+  EXPECT_TRUE(Near(C(60, 0), kBlue));
+  EXPECT_TRUE(Near(C(0, 45), kRed));
+  EXPECT_TRUE(Near(C(0, 25), kBlue));
+
+  GameObject* r = AddBox(cw.world, cw.root, "Locked", {0, 0}, {40, 40});
+  Image* red = AddImage(r);
+  red->sprite = "red";
+  auto* fx = r->AddComponent<GrayscaleEffect>();
+  fx->dim = 1;
+  Draw();
+  EXPECT_TRUE(Near(C(0, 0), {76, 76, 76}, 3));  // the luma of pure red
+  fx->dim = 0.5f;
+  Draw();
+  EXPECT_TRUE(Near(C(0, 0), {38, 38, 38}, 3));
+  fx->SetEnabled(false);
+  Draw();
+  EXPECT_TRUE(Near(C(0, 0), kRed));
+}
+
+// Ink (non-background pixels) of a screen area.
+struct Ink {
+  int count = 0;
+  int minX = INT_MAX, maxX = -1, minY = INT_MAX, maxY = -1;
+};
+Ink InkIn(SoftwareScreen& s, int x0, int y0, int x1, int y1) {
+  Ink ink;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (s.PixelAt(x, y).r > 100) {
+        ++ink.count;
+        ink.minX = std::min(ink.minX, x);
+        ink.maxX = std::max(ink.maxX, x);
+        ink.minY = std::min(ink.minY, y);
+        ink.maxY = std::max(ink.maxY, y);
+      }
+  return ink;
+}
+
+TEST(UiText, ThaiLabelWithDigitsRendersCrispAtScreenSize) {
+  const std::string thai = "ยินดีต้อนรับสู่ร้านยา 1,250";
+  CanvasWorld cw(800, 200, POTION_TEST_ASSET_DIR);
+  SoftwareScreen screen{800, 200};
+  Renderer renderer{screen.renderer()};
+  UiRenderer ui{renderer};
+  GameObject* g = AddRect(cw.world, cw.root, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, 0});
+  auto* label = g->AddComponent<Text>();
+  label->text = thai;
+  label->style.fontSize = 30;
+  label->style.alignment = TextAnchor::MiddleLeft;
+  cw.world.Step(0.016f);
+  renderer.RenderFrame(cw.world, 800, 200);
+  SaveScreenshotPNG(screen.renderer(), ShotPath("thai_label.png"));
+
+  // No glyph of the line is missing from the font chain.
+  TextLayout layout = cw.world.Service<UiSystem>().textRenderer().Layout(
+      thai, MakeTextOptions(label->style, 30, 760, true));
+  EXPECT_TRUE(layout.ok);
+  EXPECT_EQ(layout.missingGlyphs, 0);
+  EXPECT_EQ(layout.lines.size(), 1u);
+
+  Ink ink = InkIn(screen, 0, 0, 800, 200);
+  ASSERT_GT(ink.count, 2000);
+  EXPECT_GE(ink.minX, 10);
+  EXPECT_LE(ink.minX, 16);  // starts at the left edge of the box
+  // The digits at the end have ink of their own.
+  Ink digits = InkIn(screen, ink.maxX - 60, 0, ink.maxX + 1, 200);
+  EXPECT_GT(digits.count, 150);
+  // Crisp: fully inked pixels inside the strokes, not a blurred scale-up.
+  int solid = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 800; ++x) solid += screen.PixelAt(x, y).r > 240;
+  EXPECT_GT(solid, ink.count / 3);
+
+  // On a canvas drawn twice as large the glyphs are rasterised twice as large.
+  int height1 = ink.maxY - ink.minY;
+  cw.root->AddComponent<CanvasScaler>()->referenceResolution = {400, 100};
+  cw.world.Step(0.016f);
+  renderer.RenderFrame(cw.world, 800, 200);
+  EXPECT_EQ(ui.lastStats().textRasterisations, 1);
+  Ink big = InkIn(screen, 0, 0, 800, 200);
+  EXPECT_NEAR(big.maxY - big.minY, 2 * height1, 4);
+  // The next frame reuses the picture.
+  renderer.RenderFrame(cw.world, 800, 200);
+  EXPECT_EQ(ui.lastStats().textRasterisations, 0);
+  EXPECT_EQ(ui.lastStats().texts, 1);
+}
+
+TEST(UiText, RevealShowsLettersOverTimeThenCompletesOnce) {
+  CanvasWorld cw(400, 200, POTION_TEST_ASSET_DIR);
+  GameObject* g = AddBox(cw.world, cw.root, "Line", {0, 0}, {300, 100});
+  auto* label = g->AddComponent<Text>();
+  auto* reveal = g->AddComponent<TextReveal>();
+  reveal->lettersPerSecond = 10;
+  int done = 0;
+  reveal->onComplete.AddListener([&] { ++done; });
+  cw.world.Step(0.0f);
+  reveal->Play("สวัสดี");  // 4 letters: ส, วั, ส, ดี
+  EXPECT_EQ(label->visibleText(), "");
+  cw.world.Step(0.25f);
+  EXPECT_EQ(label->visibleText(), "สวั");
+  cw.world.Step(0.2f);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(label->visibleText(), "สวัสดี");
+  cw.world.Step(0.5f);
+  EXPECT_EQ(done, 1);
+  reveal->Play("hello");
+  cw.world.Step(0.1f);
+  label->text = "changed";  // written elsewhere: shown whole
+  cw.world.Step(0.1f);
+  EXPECT_EQ(label->visibleText(), "changed");
+}
+
+}  // namespace
