@@ -78,6 +78,7 @@ void NavGrid::Rescan() {
   float r = std::max(0.0f, agentRadius);
   for (Collider2D* c : blockers) {
     Shape2D s = c->WorldShape();
+    if (!s.IsFinite()) continue;
     // Cells whose centres may lie within reach; clamped before converting, so far-off shapes are safe.
     auto span = [&](float lo, float hi, float origin, int count, int& i0, int& i1) {
       float f0 = std::floor((lo - r - origin) / cell_ - 0.5f), f1 = std::ceil((hi + r - origin) / cell_ - 0.5f);
@@ -254,7 +255,10 @@ NavPath NavGrid::FindPath(Vec2 start, Vec2 destination) {
   if (!scanned_) Rescan();
   NavPath path;
   path.points.push_back(start);
-  if (width_ == 0) return path;
+  // A broken position (say, NaN from a faulty tween) leads nowhere rather than into the grid's arrays.
+  if (width_ == 0 || !std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(destination.x) ||
+      !std::isfinite(destination.y))
+    return path;
 
   int sx, sy, from = -1;
   bool startFree = CellOf(start, sx, sy) && !blocked_[Index(sx, sy)];

@@ -55,6 +55,10 @@ Shape2D Shape2D::Circle(Vec2 center, float radius) {
   return s;
 }
 
+bool Shape2D::IsFinite() const {
+  return std::isfinite(bounds.x) && std::isfinite(bounds.y) && std::isfinite(bounds.w) && std::isfinite(bounds.h);
+}
+
 bool Shape2D::Contains(Vec2 p) const {
   Vec2 d = p - center;
   if (kind == Kind::Circle) return d.Dot(d) <= radius * radius;

@@ -29,6 +29,8 @@ struct Shape2D {
   bool Contains(Vec2 p) const;
   // Distance from p to the shape; 0 when p is inside.
   float Distance(Vec2 p) const;
+  // False when a broken transform (NaN, infinity) produced the shape.
+  bool IsFinite() const;
   // Touching shapes overlap.
   bool Overlaps(const Shape2D& o) const;
 };

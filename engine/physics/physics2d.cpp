@@ -1,6 +1,8 @@
 #include "engine/physics/physics2d.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -47,7 +49,9 @@ void Physics2D::PostUpdate(World&) {
   for (auto& ref : colliders_) {
     Collider2D* c = ref.get();
     if (!c->isActiveAndEnabled() || !c->contactsReady()) continue;
-    entries.push_back({c, c->WorldShape(), IdOf(c)});
+    Shape2D shape = c->WorldShape();
+    if (!shape.IsFinite()) continue;  // would break the sort below; such a collider touches nothing
+    entries.push_back({c, shape, IdOf(c)});
     anyTrigger = anyTrigger || c->isTrigger;
   }
 
@@ -114,7 +118,12 @@ std::vector<GameObject*> Physics2D::HitTestTap(Vec2 p, uint32_t layerMask) const
   for (Collider2D* c : OverlapPoint(p, layerMask)) {
     GameObject* g = c->gameObject();
     bool seen = std::any_of(hits.begin(), hits.end(), [g](auto& h) { return h.second == g; });
-    if (!seen) hits.emplace_back(orderKey_ ? orderKey_(g) : DefaultOrderKey(g), g);
+    if (!seen) {
+      SortKey key = orderKey_ ? orderKey_(g) : DefaultOrderKey(g);
+      for (double& k : key)
+        if (std::isnan(k)) k = -std::numeric_limits<double>::infinity();  // keeps the sort's ordering sound
+      hits.emplace_back(std::move(key), g);
+    }
   }
   std::stable_sort(hits.begin(), hits.end(), [](auto& x, auto& y) { return x.first > y.first; });
   std::vector<GameObject*> out;

@@ -184,6 +184,11 @@ TEST_F(NavTest, UnreachableDestinationsEndAtTheNearestReachableCell) {
   EXPECT_LT(inside.points.back().x, 2.0f);
   EXPECT_GT(inside.points.back().y, -2.0f - 0.5f);
 
+  // A broken destination goes nowhere.
+  NavPath broken = nav().FindPath(start, {std::nanf(""), 0});
+  EXPECT_FALSE(broken.complete);
+  EXPECT_EQ(broken.points, (std::vector<Vec2>{start}));
+
   // A start inside a blocker first steps out to the nearest walkable cell.
   NavPath out = nav().FindPath({3, 3}, {-3, 3});
   EXPECT_TRUE(out.complete);

@@ -76,6 +76,11 @@ TEST_F(PhysicsTest, TriggerEntersOncePerOverlapAndAgainAfterSeparating) {
   Frame();
   EXPECT_EQ(Take(), (Log{"bolt<-demon", "demon<-bolt"}));
   EXPECT_EQ(world.Service<Physics2D>().contactCount(), 1u);
+
+  // A collider whose object got a broken position touches nothing (and breaks nothing).
+  demon->transform().SetPosition({std::nanf(""), 0, 0});
+  Frame();
+  EXPECT_EQ(world.Service<Physics2D>().contactCount(), 0u);
   (void)bolt;
 }
 
