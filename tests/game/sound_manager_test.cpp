@@ -15,6 +15,7 @@
 #include "engine/prefs/preferences.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/world.h"
+#include "game/core/save_manager.h"
 #include "game/presentation/presentation_components.h"
 
 namespace fs = std::filesystem;
@@ -207,6 +208,25 @@ TEST_F(SoundManagerTest, MissingVolumesReadHalfWithAWarning) {
   EXPECT_EQ(prefs().GetFloat("SFX", -1.0f), 0.5f);
   EXPECT_FLOAT_EQ(s->MasterVolume(), 0.5f);
   EXPECT_EQ(log.Warnings("\"Master\""), 1);
+}
+
+TEST_F(SoundManagerTest, ANewGameSetsEveryOutputToFull) {
+  for (bool withSound : {true, false}) {
+    SCOPED_TRACE(withSound ? "with the sound front end" : "without it");
+    StoreVolumes(0.2f, 0.3f, 0.4f);
+    engine::GameObject* root = world.CreateObject(withSound ? "Root" : "Bare");
+    SoundManager* s = nullptr;
+    if (withSound) {
+      s = root->AddComponent<SoundManager>();
+      s->Init();
+    }
+    ASSERT_EQ(SoundManager::Ins, s);
+    SaveManager* save = root->AddComponent<SaveManager>();
+    save->SetNewData();
+    for (const char* key : {"Master", "Music", "SFX"}) EXPECT_EQ(prefs().GetFloat(key, -1.0f), 1.0f) << key;
+    EXPECT_FLOAT_EQ(audio().OutputVolume(engine::AudioOutput::Music), 1.0f);
+    world.DestroyImmediate(root);
+  }
 }
 
 TEST_F(SoundManagerTest, ChangingMusicSwitchesTracksAndLoops) {
