@@ -1,0 +1,28 @@
+#include "engine/app/environment.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+void Environment::SetDataDir(std::filesystem::path dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) LogWarning("cannot create data folder " + dir.string() + ": " + ec.message());
+  dataDir_ = std::move(dir);
+  prefs_ = std::make_unique<Preferences>(dataDir_ / "prefs.json");
+}
+
+void Environment::SetDeviceLanguage(std::string code) {
+  std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
+  deviceLanguage_ = code.substr(0, 2);
+}
+
+Preferences& Environment::prefs() {
+  if (!prefs_) prefs_ = std::make_unique<Preferences>(dataDir_ / "prefs.json");
+  return *prefs_;
+}
+
+}  // namespace engine

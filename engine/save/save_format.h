@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/save/crypto.h"
+#include "engine/save/save_result.h"
+
+namespace engine {
+
+// Layout of a save file, format version 1 (integers little-endian):
+//
+//   offset  size  field
+//    0       8    magic "PSHPSAVE"
+//    8       2    format version (1)
+//   10       4    PBKDF2-HMAC-SHA256 iteration count
+//   14      16    salt
+//   30      16    key-check value (tells a wrong password from damage)
+//   46      12    nonce, fresh random bytes for every write
+//   58       4    ciphertext length
+//   62       8    first 8 bytes of SHA-256 over bytes 0..61
+//   70       n    AES-256-GCM ciphertext of the key map as JSON text
+//   70+n    16    GCM tag
+//
+// Bytes 0..69 are the GCM additional data, so the whole file is authenticated.
+// The header checksum is not a defence (anyone can recompute it); it tells an
+// accidentally damaged header apart from a wrong password, since salt,
+// iteration count and key check all feed the password test. The iteration
+// count is stored so that it can be raised later without losing old files.
+namespace saveformat {
+inline constexpr char kMagic[8] = {'P', 'S', 'H', 'P', 'S', 'A', 'V', 'E'};
+inline constexpr std::uint16_t kVersion = 1;
+inline constexpr std::size_t kHeaderSize = 70;
+inline constexpr std::size_t kOffsetVersion = 8;
+inline constexpr std::size_t kOffsetIterations = 10;
+inline constexpr std::size_t kOffsetSalt = 14;
+inline constexpr std::size_t kOffsetKeyCheck = 30;
+inline constexpr std::size_t kOffsetNonce = 46;
+inline constexpr std::size_t kOffsetLength = 58;
+inline constexpr std::size_t kOffsetDigest = 62;
+// What new files get: about 30-60 ms on a desktop core, once per process.
+inline constexpr std::uint32_t kIterations = 100000;
+// Files announcing other counts within these bounds are still read; outside
+// them the file is refused, so a crafted header cannot stall the game.
+inline constexpr std::uint32_t kMinIterations = 10000;
+inline constexpr std::uint32_t kMaxIterations = 1000000;
+inline constexpr std::size_t kMaxPayload = 32u << 20;
+inline constexpr std::size_t kMaxFileSize = kHeaderSize + kMaxPayload + savecrypto::kTagSize;
+}  // namespace saveformat
+
+struct DecodedSaveFile {
+  nlohmann::json records;  // always an object: key -> value
+  savecrypto::Salt salt{};
+  std::uint32_t iterations = 0;
+};
+
+// Checks and decrypts a whole save file. Returns the full key map or an error,
+// never part of one.
+SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password);
+
+// Encrypts `records` (an object) into the bytes of a save file with a fresh nonce.
+SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::string_view password,
+                                       const savecrypto::Salt& salt, std::uint32_t iterations);
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset "fuzz", clang) and runs each fuzz_*
+# binary for SECONDS seconds on its corpus under build/fuzz/corpus/<name>.
+# Findings land in build/fuzz/artifacts/<name>/; any finding fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH="${1:-60}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j6
+status=0
+for bin in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$bin" ] || continue
+  name="$(basename "$bin")"
+  corpus="build/fuzz/corpus/$name"
+  artifacts="build/fuzz/artifacts/$name/"
+  mkdir -p "$corpus" "$artifacts"
+  echo "== $name for ${SECONDS_EACH}s =="
+  if ! "$bin" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus"; then
+    echo "$name: finding saved under $artifacts" >&2
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/core/data_catalogue.h"
+#include "game/core/new_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kShippedData = fs::path(POTION_TEST_ASSET_DIR) / "data";
+const fs::path kFixtures = fs::path(POTION_TEST_FIXTURE_DIR);
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+class ShippedCatalogue : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    result_ = new CatalogueLoadResult(CatalogueLoader::Load(kShippedData));
+  }
+  static void TearDownTestSuite() {
+    delete result_;
+    result_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(result_->errors.empty()) << Joined(result_->errors);
+    ASSERT_TRUE(result_->catalogue.has_value());
+  }
+  const DataCatalogue& cat() const { return *result_->catalogue; }
+
+  static CatalogueLoadResult* result_;
+};
+CatalogueLoadResult* ShippedCatalogue::result_ = nullptr;
+
+TEST_F(ShippedCatalogue, HerbKindsCoverWhatANewGamePlants) {
+  const SaveData game = MakeNewGameData();
+  int32_t highest = 0;
+  for (int32_t u : game.unlock_herb) highest = std::max(highest, u);
+  for (const auto& bed : game.plants)
+    for (const auto& plot : bed.tree) highest = std::max(highest, plot.index);
+  ASSERT_GT(static_cast<int32_t>(cat().herbs.size()), highest);
+  EXPECT_GE(cat().herbs.size(), 8u);
+
+  for (const auto& herb : cat().herbs) {
+    SCOPED_TRACE(herb.name);
+    EXPECT_EQ(herb.type, ItemType::Herb);
+    EXPECT_FALSE(herb.tree.empty());
+    EXPECT_GE(herb.addValue, 1);
+    EXPECT_GE(herb.price, 10);
+    EXPECT_LE(herb.price, 40);
+    // The herb list shows the same item the storage and sales look up by name.
+    const ItemData* item = cat().FindItem(herb.name);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->price, herb.price);
+  }
+  // Herbs are bought in kind order, so each costs at least as much as the one before.
+  for (std::size_t i = 1; i < cat().herbs.size(); ++i) EXPECT_GE(cat().herbs[i].value, cat().herbs[i - 1].value) << i;
+}
+
+TEST_F(ShippedCatalogue, RecipesBrewPotionsFromTwoGrowableHerbs) {
+  const SaveData game = MakeNewGameData();
+  ASSERT_GT(cat().recipes.size(), static_cast<std::size_t>(game.methLV));
+  std::set<std::string> herbKinds;
+  for (const auto& h : cat().herbs) herbKinds.insert(h.name);
+  for (const auto& r : cat().recipes) {
+    SCOPED_TRACE(r.name);
+    ASSERT_GE(r.ingredients.size(), 2u);
+    EXPECT_TRUE(herbKinds.count(r.ingredients[0]));
+    EXPECT_TRUE(herbKinds.count(r.ingredients[1]));
+    EXPECT_NE(r.ingredients[0], r.ingredients[1]);
+    EXPECT_GT(r.time, 0.0f);
+    const ItemData* potion = cat().FindItem(r.potionName);
+    ASSERT_NE(potion, nullptr) << r.potionName;
+    EXPECT_EQ(potion->type, ItemType::Potion);
+    EXPECT_GE(potion->price, 40);
+    EXPECT_LE(potion->price, 200);
+  }
+  // The first recipe can be brewed from what a new game grows (kinds 0 and 1).
+  const auto& first = cat().recipes.front().ingredients;
+  const std::set<std::string> startHerbs{cat().herbs[0].name, cat().herbs[1].name};
+  EXPECT_TRUE(startHerbs.count(first[0]) && startHerbs.count(first[1]));
+}
+
+TEST_F(ShippedCatalogue, MessagesExistInAllFourLanguages) {
+  for (const char* key : {"AttractCustomer", "NotMoney", "NoRecipe"}) {
+    SCOPED_TRACE(key);
+    const ConversationScript* m = cat().FindMessage(key);
+    ASSERT_NE(m, nullptr);
+    std::set<std::string> texts;
+    for (const char* lang : {"TH", "EN", "ES", "FR"}) {
+      EXPECT_FALSE(m->Text(lang).empty()) << lang;
+      texts.insert(m->Text(lang));
+    }
+    EXPECT_EQ(texts.size(), 4u) << "a language left untranslated";
+  }
+}
+
+TEST_F(ShippedCatalogue, LookListsCoverTheNewGameRoomObjects) {
+  const SaveData game = MakeNewGameData();
+  for (const auto& [object, record] : *game.upgradeData) {
+    SCOPED_TRACE(object);
+    const ItemListData* list = cat().LookListOfObject(object);
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->items.size(), 2u);
+    EXPECT_GT(static_cast<int32_t>(list->items.size()), std::max(record.currentIndex, record.unlockIndex));
+  }
+  for (const auto& [name, list] : cat().lookLists) {
+    SCOPED_TRACE(name);
+    for (std::size_t i = 1; i < list.items.size(); ++i) {
+      const ItemData& look = list.items[i];
+      EXPECT_GE(look.price, 100) << look.name;
+      EXPECT_LE(look.price, 5000) << look.name;
+      // Looks are bought in list order: no later look is cheaper.
+      EXPECT_GE(look.price, list.items[i - 1].price) << look.name;
+    }
+  }
+}
+
+TEST_F(ShippedCatalogue, CustomerKindsAndOutfitsCoverANewGame) {
+  const SaveData game = MakeNewGameData();
+  for (int32_t kind : game.unlockedCustomer) EXPECT_LT(kind, static_cast<int32_t>(cat().customers.size()));
+  for (const auto& c : cat().customers) EXPECT_FALSE(c.Sprite.empty());
+
+  std::vector<std::string> parts;
+  for (const auto& p : cat().outfits) parts.push_back(p.panelName);
+  EXPECT_EQ(parts, (std::vector<std::string>{"Hat", "Hair", "Glasses", "Body", "Scarf", "Face", "Eyes"}));
+  for (const auto& [part, piece] : game.selectedCharacter) {
+    const OutfitPartData* p = cat().FindOutfitPart(part);
+    ASSERT_NE(p, nullptr) << part;
+    EXPECT_GT(static_cast<int32_t>(p->charPrices.size()), piece) << part;
+  }
+}
+
+TEST(Catalogue, SmallCatalogueLoadsWithPotionNamesFilled) {
+  const CatalogueLoadResult r = CatalogueLoader::Load(kFixtures / "catalogue_min");
+  ASSERT_TRUE(r.errors.empty()) << Joined(r.errors);
+  const DataCatalogue& cat = *r.catalogue;
+  ASSERT_EQ(cat.recipes.size(), 3u);
+  EXPECT_EQ(cat.recipes[0].potionName, "potion_red_a");   // written as ""
+  EXPECT_EQ(cat.recipes[1].potionName, "potion_blue_b");  // left out
+  EXPECT_EQ(cat.recipes[1].time, 2.0f);                   // default brew time
+  EXPECT_EQ(cat.recipes[2].potionName, "potion_red_a");   // given
+  EXPECT_EQ(cat.recipes[2].time, 4.5f);
+
+  ASSERT_EQ(cat.herbs.size(), 2u);
+  EXPECT_EQ(cat.herbs[1].name, "herb_b");
+  EXPECT_EQ(cat.herbs[1].tree, "plant_b");
+  EXPECT_EQ(cat.herbs[1].value, 150);
+  EXPECT_EQ(cat.herbs[1].addValue, 10);
+
+  const ItemData* potion = cat.FindItem("potion_red_a");
+  ASSERT_NE(potion, nullptr);
+  EXPECT_EQ(potion->EN.name, "Red");
+  EXPECT_EQ(potion->TH.name, "");
+  EXPECT_EQ(potion->reward, "");
+  EXPECT_EQ(potion->addValue, 1);
+
+  const ItemListData* walls = cat.LookListOfObject("Wall_R");
+  ASSERT_NE(walls, nullptr);
+  ASSERT_EQ(walls->items.size(), 2u);
+  EXPECT_EQ(walls->items[1].name, "look_wall_1");
+  EXPECT_EQ(walls->items[1].value, 5);
+  EXPECT_EQ(cat.LookListOfObject("Wall_M"), nullptr);
+
+  EXPECT_EQ(cat.customers.at(1).Sprite, "customer_b");
+  EXPECT_FALSE(cat.customers.at(1).male);
+  EXPECT_EQ(cat.FindOutfitPart("Face")->charPrices.at(0).obj, "");
+}
+
+TEST(Catalogue, MessageFollowsTheLanguageCode) {
+  const CatalogueLoadResult r = CatalogueLoader::Load(kFixtures / "catalogue_min");
+  ASSERT_TRUE(r.catalogue.has_value()) << Joined(r.errors);
+  const ConversationScript* m = r.catalogue->FindMessage("NotMoney");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Text("TH"), "th-money");
+  EXPECT_EQ(m->Text("FR"), "fr-money");
+  EXPECT_EQ(m->Text("ES"), "es-money");
+  EXPECT_EQ(m->Text("EN"), "en-money");
+  EXPECT_EQ(m->Text("DE"), "en-money");
+}
+
+TEST(Catalogue, FaultsAreReportedByFileAndEntry) {
+  const CatalogueLoadResult r = CatalogueLoader::Load(kFixtures / "catalogue_broken");
+  EXPECT_FALSE(r.catalogue.has_value());
+  const std::vector<std::string> expected{
+      R"(items.json: item "herb_b": field "type": missing)",
+      R"(items.json: item "herb_c": field "addValue": missing)",
+      R"(items.json: item "herb_c": field "prcie": unknown field)",
+      R"(items.json: item "potion_love": field "price": expected integer, got string)",
+      R"(items.json: item "potion_love": field "tree": only herb items have a plant)",
+      R"(items.json: item "wand_oak": field "type": unknown item type "Sword")",
+      R"(items.json: item "look_shelf_0": expected object, got array)",
+      R"(herbs.json: herb kind 1 ("potion_love"): item is not of type Herb)",
+      R"(herbs.json: herb kind 2 ("herb_gone"): no such item in items.json)",
+      R"(herbs.json: herb kind 3: expected string, got number)",
+      R"(recipes.json: recipe 0 ("potion_love"): ingredient "herb_nope": no such item in items.json)",
+      R"(recipes.json: recipe 1 ("recipe_short"): field "ingredients": needs two herbs)",
+      R"(recipes.json: recipe 2 ("recipe_slow"): field "time": expected number, got string)",
+      R"(recipes.json: recipe 3 ("recipe_ghost"): potion "potion_ghost": no such item in items.json)",
+      R"(recipes.json: recipe 3 ("recipe_ghost"): ingredient "potion_love": not a herb kind of herbs.json)",
+      R"(lookLists.json: look list "Wall": look 1: no item "look_wall_missing" in items.json)",
+      R"(lookLists.json: look list "Door": has no looks)",
+      R"(roomObjects.json: room object "Shelf_M": no look list "Shelf" in lookLists.json)",
+      R"(messages.json: message "NotMoney": field "FR": missing)",
+      R"(messages.json: message "NoRecipe": missing)",
+      R"(customers.json: customer kind 1: field "male": expected boolean, got string)",
+  };
+  std::vector<std::string> rest = r.errors;
+  for (const auto& line : expected) {
+    auto it = std::find(rest.begin(), rest.end(), line);
+    if (it == rest.end()) {
+      ADD_FAILURE() << "not reported: " << line;
+    } else {
+      rest.erase(it);
+    }
+  }
+  // The one file that is not JSON at all, and nothing else.
+  ASSERT_EQ(rest.size(), 1u) << Joined(rest);
+  EXPECT_EQ(rest[0].rfind("outfits.json: not valid JSON: ", 0), 0u) << rest[0];
+}
+
+TEST(Catalogue, MissingFolderReportsEveryFile) {
+  const CatalogueLoadResult r = CatalogueLoader::Load(kFixtures / "no_such_folder");
+  EXPECT_FALSE(r.catalogue.has_value());
+  EXPECT_EQ(r.errors.size(), 8u) << Joined(r.errors);
+  for (const auto& line : r.errors) EXPECT_NE(line.find(": cannot open file"), std::string::npos) << line;
+}
+
+}  // namespace
