@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/app/environment.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_loader.h"
@@ -118,7 +119,15 @@ bool App::Init(std::string* error) {
     *error = "cannot use the data folder " + dataDir_.string() + (ec ? ": " + ec.message() : "");
     return false;
   }
+  Environment& env = world_->Service<Environment>();
+  env.SetDataDir(dataDir_);
+  env.SetDeviceLanguage(deviceLanguage_);
   return true;
+}
+
+void App::SetDeviceLanguage(std::string code) {
+  deviceLanguage_ = std::move(code);
+  world_->Service<Environment>().SetDeviceLanguage(deviceLanguage_);
 }
 
 bool App::LoadFirstScene(const std::string& name, std::string* error) {

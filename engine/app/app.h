@@ -35,7 +35,8 @@ struct AppOptions {
 };
 
 // One running program: SDL, the window (or the headless surface), the
-// renderer, the World, its clock, and the frame loop.
+// renderer, the World, its clock, and the frame loop. Init fills the world's
+// Environment (data folder, device language) before any scene loads.
 //
 // Other modules plug in through hooks:
 // - draw: paints a frame. Headless runs draw only when a screenshot is taken,
@@ -76,7 +77,8 @@ class App {
   int height() const { return height_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::string& deviceLanguage() const { return deviceLanguage_; }
-  void SetDeviceLanguage(std::string code) { deviceLanguage_ = std::move(code); }
+  // Also what the world's Environment reports from now on.
+  void SetDeviceLanguage(std::string code);
   FrameClock& clock() { return *clock_; }
   // A window runs on the wall clock and headless on 1/60 s steps; a scripted
   // run in a window takes the stepped clock too, so its timing is exact.

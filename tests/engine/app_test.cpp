@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/app/environment.h"
 #include "engine/app/command_line.h"
 #include "engine/platform/input_events.h"
 #include "engine/platform/pause_debouncer.h"
@@ -194,6 +197,15 @@ TEST(AppWindow, WindowEventsPauseOnceAndCloseQuitsAfterAPause) {
   if (!app.Init(&error)) GTEST_SKIP() << "no window here: " << error;
   EXPECT_EQ(app.width(), 540);
   EXPECT_EQ(app.height(), 960);
+  // A window's screenshot is read back from the renderer.
+  std::filesystem::path shot = std::filesystem::path(testing::TempDir()) / "app_window_shot.png";
+  ASSERT_TRUE(app.Screenshot(shot, &error)) << error;
+  SDL_Surface* img = IMG_Load(shot.string().c_str());
+  ASSERT_NE(img, nullptr) << IMG_GetError();
+  EXPECT_EQ(img->w, 540);
+  EXPECT_EQ(img->h, 960);
+  SDL_FreeSurface(img);
+  std::filesystem::remove(shot);
   Pauses* p = app.world().CreateObject("P")->AddComponent<Pauses>();
   int taps = 0;
   app.SetTapHook([&](World&, Vec2) { return ++taps, true; });
@@ -240,11 +252,16 @@ TEST(AppData, HeadlessWithoutAFolderUsesAPrivateOneRemovedAtExit) {
   o.width = 8, o.height = 8;
   o.dataDir = std::filesystem::path(testing::TempDir()) / "app_data_given" / "nested";
   std::filesystem::remove_all(o.dataDir);
+  o.deviceLanguage = "TH";
   {
     App app(o);
     std::string error;
     ASSERT_TRUE(app.Init(&error)) << error;
     EXPECT_TRUE(std::filesystem::is_directory(o.dataDir));
+    // The game reads both through the world's environment.
+    const Environment& env = app.world().Service<Environment>();
+    EXPECT_EQ(env.dataDir(), o.dataDir);
+    EXPECT_EQ(env.deviceLanguage(), "TH");
   }
   EXPECT_TRUE(std::filesystem::is_directory(o.dataDir));  // the player's folder stays
   std::filesystem::remove_all(o.dataDir.parent_path());

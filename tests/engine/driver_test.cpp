@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/app/environment.h"
 #include "engine/app/driver.h"
 #include "engine/scene/component_registry.h"
 
@@ -279,6 +280,7 @@ TEST_F(DriverRun, StandardInputRunsLinesUntilTheBadOne) {
 TEST_F(DriverRun, LangAndSeed) {
   ASSERT_EQ(Run("lang fr\nseed 7\n"), kDriverOk);
   EXPECT_EQ(app->deviceLanguage(), "FR");
+  EXPECT_EQ(app->world().Service<Environment>().deviceLanguage(), "FR");
   Random fresh(7);
   EXPECT_EQ(app->world().random().Range(0, 1'000'000), fresh.Range(0, 1'000'000));
 }
