@@ -1,0 +1,305 @@
+#include "engine/render/renderer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/sprite_draw.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+namespace {
+
+// Which sprite renderers were in view in the last frame drawn, so that
+// notices go out once on entering and once on leaving.
+class VisibilityState : public WorldService {
+ public:
+  explicit VisibilityState(World&) {}
+  std::vector<Ref<SpriteRenderer>> visible;
+};
+
+struct Gathered {
+  std::vector<SpriteRenderer*> sprites;
+};
+
+// Active, enabled renderers in hierarchy order.
+void Gather(GameObject* g, Gathered& out) {
+  if (g->IsDestroyed() || !g->activeSelf()) return;
+  for (const auto& c : g->components()) {
+    if (c->IsDestroyed() || !c->enabled()) continue;
+    if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) out.sprites.push_back(s);
+  }
+  for (GameObject* ch : g->transform().children()) Gather(ch, out);
+}
+
+Gathered GatherWorld(World& world) {
+  Gathered g;
+  for (GameObject* r : world.roots()) Gather(r, g);
+  return g;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+Affine2 WorldToPixelFor(const Camera* cam, int w, int h) {
+  if (!cam) return {1, 0, 0, -1, w * 0.5f, h * 0.5f};
+  float ppu = h / (2.0f * cam->halfHeight());
+  Vec3 c = cam->transform().position();
+  return {ppu, 0, 0, -ppu, w * 0.5f - c.x * ppu, h * 0.5f + c.y * ppu};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl) {
+  AddPass("sprites", kSpritesPass, [this](RenderContext& ctx) { DrawSprites(ctx); });
+  AddPass("lighting", kLightingPass, [this](RenderContext& ctx) { DrawLighting(ctx); });
+}
+
+Renderer::~Renderer() {
+  OnTargetsReset();
+  if (lightFalloff_) SDL_DestroyTexture(lightFalloff_);
+  textures_.Clear();
+}
+
+void Renderer::AddPass(const std::string& name, int order, RenderPass pass) {
+  RemovePass(name);
+  passes_.push_back({name, order, passSeq_++, std::move(pass)});
+  std::stable_sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
+}
+
+void Renderer::RemovePass(const std::string& name) {
+  passes_.erase(std::remove_if(passes_.begin(), passes_.end(), [&](const Pass& p) { return p.name == name; }),
+                passes_.end());
+}
+
+void Renderer::OnTargetsReset() {
+  if (worldBuffer_) SDL_DestroyTexture(worldBuffer_);
+  if (lightMap_) SDL_DestroyTexture(lightMap_);
+  worldBuffer_ = lightMap_ = nullptr;
+  worldBufferW_ = worldBufferH_ = lightMapW_ = lightMapH_ = 0;
+}
+
+void Renderer::OnDeviceReset() {
+  OnTargetsReset();
+  if (lightFalloff_) SDL_DestroyTexture(lightFalloff_);
+  lightFalloff_ = nullptr;
+  textures_.Clear();
+}
+
+SDL_Texture* Renderer::TargetTexture(SDL_Texture*& slot, int& sw, int& sh, int w, int h) {
+  if (slot && sw == w && sh == h) return slot;
+  if (slot) SDL_DestroyTexture(slot);
+  slot = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  sw = slot ? w : 0;
+  sh = slot ? h : 0;
+  if (!slot) LogError(std::string("cannot create a render target: ") + SDL_GetError());
+  return slot;
+}
+
+void Renderer::RenderFrame(World& world, int outputW, int outputH) {
+  world.Service<RenderSettings>().SetScreenSize(outputW, outputH);
+  Camera* cam = Camera::main(world);
+  if (cam) cam->ResetPixelSize();
+  Render(world, cam, outputW, outputH, true);
+}
+
+void Renderer::RenderCamera(World& world, Camera& camera, int w, int h) {
+  int pw = camera.pixelWidth(), ph = camera.pixelHeight();
+  camera.SetPixelSize(w, h);
+  Render(world, &camera, w, h, false);
+  camera.SetPixelSize(pw, ph);
+}
+
+void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool notices) {
+  stats_ = {};
+  outputW = std::max(1, outputW);
+  outputH = std::max(1, outputH);
+
+  if (notices) {
+    // Visibility first, so that what a notice switches on is drawn this frame.
+    auto& vis = world.Service<VisibilityState>();
+    std::vector<SpriteRenderer*> now;
+    if (cam) {
+      Rect view = cam->ViewRect();
+      for (SpriteRenderer* s : GatherWorld(world).sprites) {
+        Rect b;
+        if (s->WorldBounds(b) && Overlaps(b, view)) now.push_back(s);
+      }
+    }
+    std::vector<Ref<SpriteRenderer>> left, entered;
+    for (auto& r : vis.visible)
+      if (SpriteRenderer* s = r.get(); s && std::find(now.begin(), now.end(), s) == now.end()) left.push_back(r);
+    for (SpriteRenderer* s : now)
+      if (!s->visible_) entered.push_back(s);
+    vis.visible.assign(now.begin(), now.end());
+    for (auto& r : left)
+      if (SpriteRenderer* s = r.get()) {
+        s->visible_ = false;
+        s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameInvisible(); });
+      }
+    for (auto& r : entered)
+      if (SpriteRenderer* s = r.get()) {
+        s->visible_ = true;
+        s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameVisible(); });
+      }
+  }
+
+  Vec2 scale = world.Service<RenderSettings>().renderScale();
+  int bw = std::max(1, static_cast<int>(std::lround(outputW * scale.x)));
+  int bh = std::max(1, static_cast<int>(std::lround(outputH * scale.y)));
+  bool scaled = bw != outputW || bh != outputH;
+
+  SDL_Texture* screenTarget = SDL_GetRenderTarget(sdl_);
+  if (scaled && !TargetTexture(worldBuffer_, worldBufferW_, worldBufferH_, bw, bh)) {
+    scaled = false;
+    bw = outputW;
+    bh = outputH;
+  }
+
+  RenderContext ctx;
+  ctx.sdl = sdl_;
+  ctx.world = &world;
+  ctx.camera = cam;
+  ctx.textures = &textures_;
+  ctx.outputWidth = outputW;
+  ctx.outputHeight = outputH;
+  ctx.width = bw;
+  ctx.height = bh;
+  ctx.worldToPixel = WorldToPixelFor(cam, bw, bh);
+
+  if (scaled) SDL_SetRenderTarget(sdl_, worldBuffer_);
+  SDL_Color bg = ToSdlColor(cam ? cam->backgroundColor : Color::Black());
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, bg.a);
+  SDL_RenderClear(sdl_);
+
+  size_t i = 0;
+  for (; i < passes_.size() && passes_[i].order < kScreenPasses; ++i) passes_[i].fn(ctx);
+
+  if (scaled) {
+    SDL_SetRenderTarget(sdl_, screenTarget);
+    SDL_SetTextureBlendMode(worldBuffer_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(worldBuffer_, SDL_ScaleModeLinear);
+    SDL_RenderCopy(sdl_, worldBuffer_, nullptr, nullptr);
+  }
+  ctx.width = outputW;
+  ctx.height = outputH;
+  ctx.worldToPixel = WorldToPixelFor(cam, outputW, outputH);
+  for (; i < passes_.size(); ++i) passes_[i].fn(ctx);
+}
+
+void Renderer::DrawSprites(RenderContext& ctx) {
+  World& world = *ctx.world;
+  if (!ctx.camera) return;
+  struct Item {
+    DrawOrder key;
+    SpriteRenderer* sprite;
+  };
+  std::vector<Item> items;
+  for (SpriteRenderer* s : GatherWorld(world).sprites) items.push_back({s->drawOrder(), s});
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return DrawOrder::Before(a.key, b.key); });
+
+  Rect view{0, 0, static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
+  for (const Item& it : items) {
+    SpriteRenderer* s = it.sprite;
+    if (s->color.a <= 0) continue;
+    const SpriteInfo* info = s->spriteInfo();
+    Vec2 corners[4];
+    if (!info || !s->LocalCorners(corners)) continue;
+    Affine2 m = ctx.worldToPixel * s->transform().LocalToWorld();
+    Vec2 pc[4];
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (int k = 0; k < 4; ++k) {
+      pc[k] = m.Apply(corners[k]);
+      lo = {std::min(lo.x, pc[k].x), std::min(lo.y, pc[k].y)};
+      hi = {std::max(hi.x, pc[k].x), std::max(hi.y, pc[k].y)};
+    }
+    if (!Overlaps({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, view)) continue;
+    SpriteTexture tex = ctx.textures->Get(*info, NeededRasterWidth(*info, pc));
+    if (!tex) continue;
+    DrawQuad(ctx.sdl, tex.texture, pc, ToSdlColor(s->color));
+    ++stats_.sprites;
+  }
+}
+
+void Renderer::DrawLighting(RenderContext& ctx) {}
+
+// ---------------------------------------------------------------- headless and captures
+
+SoftwareScreen::SoftwareScreen(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) LogError(std::string("cannot create the software renderer: ") + SDL_GetError());
+}
+
+SoftwareScreen::~SoftwareScreen() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Surface* SoftwareScreen::surface() {
+  if (renderer_) SDL_RenderFlush(renderer_);
+  return surface_;
+}
+
+SDL_Color SoftwareScreen::PixelAt(int x, int y) {
+  SDL_Surface* s = surface();
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {0, 0, 0, 0};
+  Uint32 px = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+  SDL_Color c;
+  SDL_GetRGBA(px, s->format, &c.r, &c.g, &c.b, &c.a);
+  return c;
+}
+
+RenderTarget::RenderTarget(SDL_Renderer* r, int width, int height)
+    : renderer_(r), width_(std::max(1, width)), height_(std::max(1, height)) {
+  texture_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  if (!texture_) LogError(std::string("cannot create a render target: ") + SDL_GetError());
+}
+
+RenderTarget::~RenderTarget() {
+  if (texture_) SDL_DestroyTexture(texture_);
+}
+
+SurfacePtr RenderTarget::ReadPixels() const {
+  if (!texture_) return nullptr;
+  auto bound = Bind();
+  return engine::ReadPixels(renderer_);
+}
+
+SurfacePtr ReadPixels(SDL_Renderer* r) {
+  int w = 0, h = 0;
+  if (SDL_Texture* t = SDL_GetRenderTarget(r)) {
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  } else if (SDL_GetRendererOutputSize(r, &w, &h) != 0) {
+    return nullptr;
+  }
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!s) return nullptr;
+  if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) return nullptr;
+  return s;
+}
+
+bool SaveScreenshotPNG(SDL_Renderer* r, const std::string& path) {
+  SurfacePtr s = ReadPixels(r);
+  if (!s) {
+    LogError(std::string("screenshot: cannot read the pixels: ") + SDL_GetError());
+    return false;
+  }
+  if (IMG_SavePNG(s.get(), path.c_str()) != 0) {
+    LogError("screenshot: cannot write " + path + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/render/sprite_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/texture_cache.h"
+
+namespace engine {
+
+SDL_Color ToSdlColor(const Color& c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+float NeededRasterWidth(const SpriteInfo& sprite, const Vec2 pc[4]) {
+  float across = (pc[1] - pc[0]).Length();  // picture width on screen
+  float up = (pc[3] - pc[0]).Length();      // picture height on screen
+  return std::max(across, up * sprite.aspect());
+}
+
+void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color color) {
+  static const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{pc[i].x, pc[i].y}, color, {uv[i][0], uv[i][1]}};
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+}
+
+void DrawTwistedQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color color, float amount, int cells) {
+  cells = std::clamp(cells, 1, 64);
+  const int n = cells + 1;
+  std::vector<SDL_Vertex> v;
+  v.reserve(static_cast<size_t>(n * n));
+  const float maxAngle = amount * kTwistTurns * 2.0f * kPi;
+  for (int j = 0; j < n; ++j) {
+    float t = static_cast<float>(j) / cells;  // 0 bottom .. 1 top of the picture
+    Vec2 left = Lerp(pc[0], pc[3], t), right = Lerp(pc[1], pc[2], t);
+    for (int i = 0; i < n; ++i) {
+      float s = static_cast<float>(i) / cells;
+      Vec2 p = Lerp(left, right, s);
+      float u = s, w = 1.0f - t;
+      float dx = u - 0.5f, dy = w - 0.5f;
+      float rad = std::sqrt(dx * dx + dy * dy);
+      if (rad < 0.5f && maxAngle != 0.0f) {
+        float f = 1.0f - rad / 0.5f;
+        float a = maxAngle * f * f;
+        float cs = std::cos(a), sn = std::sin(a);
+        u = 0.5f + dx * cs - dy * sn;
+        w = 0.5f + dx * sn + dy * cs;
+      }
+      v.push_back({{p.x, p.y}, color, {u, w}});
+    }
+  }
+  std::vector<int> idx;
+  idx.reserve(static_cast<size_t>(cells * cells * 6));
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      int a = j * n + i, b = a + 1, c = a + n + 1, d = a + n;
+      idx.insert(idx.end(), {a, b, c, a, c, d});
+    }
+  SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/render/sprite_renderer.h"
+
+#include <algorithm>
+
+#include "engine/render/render_settings.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+void SpriteRenderer::Visit(FieldVisitor& v) {
+  v.Field("sprite", sprite);
+  v.Field("color", color);
+  v.Field("flipX", flipX);
+  v.Field("flipY", flipY);
+  v.Field("drawMode", drawMode);
+  v.Field("sortingLayer", sortingLayer);
+  v.Field("sortingOrder", sortingOrder);
+}
+
+const SpriteInfo* SpriteRenderer::spriteInfo() const {
+  if (sprite.empty() || !gameObject()) return nullptr;
+  return world().Service<SpriteLibrary>().Find(sprite);
+}
+
+Vec2 SpriteRenderer::size() const {
+  const SpriteInfo* s = spriteInfo();
+  return s ? s->worldSize() : Vec2{};
+}
+
+bool SpriteRenderer::LocalCorners(Vec2 out[4]) const {
+  const SpriteInfo* s = spriteInfo();
+  if (!s) return false;
+  Vec2 sz = s->worldSize();
+  float x0 = -s->pivot.x * sz.x, x1 = x0 + sz.x;
+  float y0 = -s->pivot.y * sz.y, y1 = y0 + sz.y;
+  // A flip mirrors about the pivot, as a negative scale would: the picture's
+  // left edge (x0) then lies right of its right edge.
+  if (flipX) x0 = -x0, x1 = -x1;
+  if (flipY) y0 = -y0, y1 = -y1;
+  out[0] = {x0, y0};
+  out[1] = {x1, y0};
+  out[2] = {x1, y1};
+  out[3] = {x0, y1};
+  return true;
+}
+
+bool SpriteRenderer::WorldBounds(Rect& out) const {
+  Vec2 c[4];
+  if (!LocalCorners(c)) return false;
+  Affine2 m = transform().LocalToWorld();
+  Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  for (Vec2 p : c) {
+    Vec2 w = m.Apply(p);
+    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+  }
+  out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  return true;
+}
+
+DrawOrder SpriteRenderer::drawOrder() const {
+  DrawOrder k;
+  k.layer = world().Service<RenderSettings>().SortingLayerIndex(sortingLayer);
+  k.order = sortingOrder;
+  k.y = transform().position().y;
+  return k;
+}
+
+DrawOrder DrawOrderKey(const GameObject* obj) {
+  if (!obj || obj->IsDestroyed()) return {};
+  const SpriteRenderer* r = obj->GetComponent<SpriteRenderer>();
+  if (!r) r = obj->GetComponentInChildren<SpriteRenderer>();
+  return r ? r->drawOrder() : DrawOrder{};
+}
+
+}  // namespace engine

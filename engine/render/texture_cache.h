@@ -1,0 +1,104 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/world.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// What is known about a sprite without drawing it.
+struct SpriteInfo {
+  std::string name;
+  std::filesystem::path file;
+  bool vector = false;          // SVG (rasterised on demand) or a bitmap
+  Vec2 sourceSize;              // SVG viewBox size, or bitmap pixels
+  float pixelsPerUnit = 100;    // source units per world unit
+  Vec2 pivot{0.5f, 0.5f};       // 0..1 of the sprite, from its bottom-left corner
+  std::shared_ptr<const std::string> bytes;  // the file, kept for re-rasterising
+
+  Vec2 worldSize() const { return sourceSize / pixelsPerUnit; }
+  float aspect() const { return sourceSize.y > 0 ? sourceSize.x / sourceSize.y : 1.0f; }
+};
+
+// Sprites by name: <assetDir>/sprites/<name>.svg, else <name>.png. Names may
+// hold sub-folders ("items/Potion1"). Per-sprite overrides come from
+// <assetDir>/sprites/sprites.json: {"Coin": {"pivot": [0.5, 0], "pixelsPerUnit": 200}}.
+// A sprite that cannot be found logs one warning per name and is drawn as nothing.
+class SpriteLibrary : public WorldService {
+ public:
+  explicit SpriteLibrary(World& world);
+
+  // Null when the sprite is missing or unreadable.
+  const SpriteInfo* Find(const std::string& name);
+  // Forgets everything loaded (assets changed on disk).
+  void Reload();
+
+ private:
+  World& world_;
+  bool overridesLoaded_ = false;
+  Json overrides_;
+  std::unordered_map<std::string, std::unique_ptr<SpriteInfo>> sprites_;  // null entry: missing
+};
+
+// The texture of a sprite at one raster size.
+struct SpriteTexture {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  explicit operator bool() const { return texture != nullptr; }
+};
+
+// Textures of sprites for one SDL_Renderer. SVG sprites are rasterised at the
+// pixel size they are drawn at, rounded up to a half-octave step (8, 11, 16,
+// 23, 32, 46, 64, 91, 128, ...) so that a zoom rasterises again only when it
+// crosses a step; the two most recently used steps of each sprite are kept.
+// Bitmaps have one texture. When the renderer loses its textures (device
+// reset) or is about to be destroyed, call Clear().
+class TextureCache {
+ public:
+  explicit TextureCache(SDL_Renderer* renderer);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  // A texture of the sprite at least `pixelWidth` wide (SVG), or its bitmap.
+  SpriteTexture Get(const SpriteInfo& sprite, float pixelWidth);
+  // The raster width step for a drawn width.
+  int BucketFor(float pixelWidth) const;
+  // Width of the texture last handed out for this sprite file; 0 when none.
+  int LastRasterWidth(const std::filesystem::path& file) const;
+
+  void Clear();
+  size_t textureCount() const;
+  size_t rasterisations() const { return rasterisations_; }
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    uint64_t lastUse = 0;
+  };
+  struct FileTextures {
+    std::map<int, Entry> byWidth;  // bucket width -> texture (bitmaps use key 0)
+    int lastWidth = 0;
+    bool failed = false;
+  };
+
+  SDL_Renderer* renderer_;
+  int maxTextureSize_ = 4096;
+  uint64_t useCounter_ = 0;
+  size_t rasterisations_ = 0;
+  std::unordered_map<std::string, FileTextures> files_;
+};
+
+}  // namespace engine
