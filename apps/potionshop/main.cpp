@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "apps/potionshop/demo_bob.h"
 #include "engine/app/app.h"
 #include "engine/app/command_line.h"
 #include "engine/app/driver.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_components.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/component_registry.h"
 
 namespace {
 
@@ -57,12 +61,18 @@ int main(int argc, char** argv) {
   cl.app.appName = "PotionShop";
   if (cl.app.assetDir.empty()) cl.app.assetDir = DefaultAssetDir();
 
+  engine::RegisterRenderComponents(engine::ComponentRegistry::Global());
+  RegisterDemoComponents(engine::ComponentRegistry::Global());
+
   engine::App app(cl.app);
   std::string error;
   if (!app.Init(&error)) {
     std::cerr << program << ": " << error << "\n";
     return 1;
   }
+  // Declared after the app, so its textures go before the app's SDL renderer.
+  engine::Renderer renderer(app.renderer());
+  app.SetDrawHook([&renderer](SDL_Renderer*, engine::World& world, int w, int h) { renderer.RenderFrame(world, w, h); });
   const bool scripted = cl.app.headless || !cl.script.empty();
   if (scripted) app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
   if (!app.LoadFirstScene(kFirstScene, &error)) {

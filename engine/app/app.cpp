@@ -8,6 +8,7 @@
 #include "engine/app/environment.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_settings.h"
 #include "engine/scene/scene_loader.h"
 
 namespace engine {
@@ -160,6 +161,8 @@ void App::UpdateSizes() {
     width_ = surface_->w, height_ = surface_->h;
     translator_.SetSizes(width_, height_, width_, height_);
   }
+  // Cameras take their aspect from it before anything is drawn.
+  world_->Service<RenderSettings>().SetScreenSize(width_, height_);
 }
 
 int App::EventFilter(void* self, SDL_Event* e) {
