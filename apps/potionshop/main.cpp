@@ -14,7 +14,7 @@
 #include "engine/app/driver.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
-#include "engine/render/render_components.h"
+#include "engine/engine_components.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component_registry.h"
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   cl.app.appName = "PotionShop";
   if (cl.app.assetDir.empty()) cl.app.assetDir = DefaultAssetDir();
 
-  engine::RegisterRenderComponents(engine::ComponentRegistry::Global());
+  engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
   RegisterDemoComponents(engine::ComponentRegistry::Global());
 
   engine::App app(cl.app);
