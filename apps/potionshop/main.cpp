@@ -12,6 +12,7 @@
 #include "engine/app/app.h"
 #include "engine/app/command_line.h"
 #include "engine/app/driver.h"
+#include "engine/app/input_router.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/engine_components.h"
@@ -73,6 +74,15 @@ int main(int argc, char** argv) {
   // Declared after the app, so its textures go before the app's SDL renderer.
   engine::Renderer renderer(app.renderer());
   app.SetDrawHook([&renderer](SDL_Renderer*, engine::World& world, int w, int h) { renderer.RenderFrame(world, w, h); });
+  engine::input::UseDrawOrderForTaps(app.world());
+  app.SetTapHook([&app](engine::World& world, engine::Vec2 px) {
+    return engine::input::TapWorld(world, px, app.height());
+  });
+  app.SetScreenPointHook([](engine::World& world, engine::GameObject& obj, int w, int h) {
+    return engine::input::WorldTapPoint(world, obj, w, h);
+  });
+  // Headless runs draw only for screenshots; visibility must still follow the camera.
+  if (cl.app.headless) app.AddFrameHook([](engine::World& world) { engine::UpdateVisibility(world); });
   const bool scripted = cl.app.headless || !cl.script.empty();
   if (scripted) app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
   if (!app.LoadFirstScene(kFirstScene, &error)) {

@@ -119,6 +119,35 @@ void Renderer::RenderFrame(World& world, int outputW, int outputH) {
   Render(world, cam, outputW, outputH, true);
 }
 
+void UpdateVisibility(World& world) {
+  Camera* cam = Camera::main(world);
+  auto& vis = world.Service<VisibilityState>();
+  std::vector<SpriteRenderer*> now;
+  if (cam) {
+    Rect view = cam->ViewRect();
+    for (SpriteRenderer* s : GatherWorld(world).sprites) {
+      Rect b;
+      if (s->WorldBounds(b) && Overlaps(b, view)) now.push_back(s);
+    }
+  }
+  std::vector<Ref<SpriteRenderer>> left, entered;
+  for (auto& r : vis.visible)
+    if (SpriteRenderer* s = r.get(); s && std::find(now.begin(), now.end(), s) == now.end()) left.push_back(r);
+  for (SpriteRenderer* s : now)
+    if (!s->visible_) entered.push_back(s);
+  vis.visible.assign(now.begin(), now.end());
+  for (auto& r : left)
+    if (SpriteRenderer* s = r.get()) {
+      s->visible_ = false;
+      s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameInvisible(); });
+    }
+  for (auto& r : entered)
+    if (SpriteRenderer* s = r.get()) {
+      s->visible_ = true;
+      s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameVisible(); });
+    }
+}
+
 void Renderer::RenderCamera(World& world, Camera& camera, int w, int h) {
   int pw = camera.pixelW_, ph = camera.pixelH_;
   camera.SetPixelSize(w, h);
@@ -132,34 +161,8 @@ void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool 
   outputW = std::max(1, outputW);
   outputH = std::max(1, outputH);
 
-  if (notices) {
-    // Visibility first, so that what a notice switches on is drawn this frame.
-    auto& vis = world.Service<VisibilityState>();
-    std::vector<SpriteRenderer*> now;
-    if (cam) {
-      Rect view = cam->ViewRect();
-      for (SpriteRenderer* s : GatherWorld(world).sprites) {
-        Rect b;
-        if (s->WorldBounds(b) && Overlaps(b, view)) now.push_back(s);
-      }
-    }
-    std::vector<Ref<SpriteRenderer>> left, entered;
-    for (auto& r : vis.visible)
-      if (SpriteRenderer* s = r.get(); s && std::find(now.begin(), now.end(), s) == now.end()) left.push_back(r);
-    for (SpriteRenderer* s : now)
-      if (!s->visible_) entered.push_back(s);
-    vis.visible.assign(now.begin(), now.end());
-    for (auto& r : left)
-      if (SpriteRenderer* s = r.get()) {
-        s->visible_ = false;
-        s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameInvisible(); });
-      }
-    for (auto& r : entered)
-      if (SpriteRenderer* s = r.get()) {
-        s->visible_ = true;
-        s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameVisible(); });
-      }
-  }
+  // Visibility first, so that what a notice switches on is drawn this frame.
+  if (notices) UpdateVisibility(world);
 
   Vec2 scale = world.Service<RenderSettings>().renderScale();
   int bw = std::max(1, static_cast<int>(std::lround(outputW * scale.x)));

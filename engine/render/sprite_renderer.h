@@ -70,6 +70,7 @@ class SpriteRenderer : public Component {
 
  private:
   friend class Renderer;
+  friend void UpdateVisibility(World& world);
   bool visible_ = false;
   mutable std::string resolvedMaterial_;
   mutable Ref<Material> materialRef_;
