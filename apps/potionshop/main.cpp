@@ -1,1 +1,97 @@
-int main() { return 0; }
+// The game's executable: a window to play in, or with --headless the scripted
+// driver that tests and benchmarks run whole flows through.
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/potionshop/demo_bob.h"
+#include "engine/app/app.h"
+#include "engine/app/command_line.h"
+#include "engine/app/driver.h"
+#include "engine/app/input_router.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/engine_components.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/component_registry.h"
+
+namespace {
+
+constexpr const char* kFirstScene = "Demo";
+
+// The build's asset folder, else assets/ next to the program (a copied build).
+std::filesystem::path DefaultAssetDir() {
+  std::filesystem::path built = POTION_DEFAULT_ASSET_DIR;
+  std::error_code ec;
+  if (std::filesystem::is_directory(built / "scenes", ec)) return built;
+  std::filesystem::path beside = engine::ExecutableDir() / "assets";
+  if (std::filesystem::is_directory(beside / "scenes", ec)) return beside;
+  return built;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  engine::CommandLine cl = engine::ParseCommandLine(args);
+  const std::string program = "potionshop";
+  if (!cl.error.empty()) {
+    std::cerr << program << ": " << cl.error << "\n" << engine::CommandLineUsage(program);
+    return 2;
+  }
+  if (cl.help) {
+    std::cout << engine::CommandLineUsage(program);
+    return 0;
+  }
+
+  std::ifstream script;
+  if (!cl.script.empty()) {
+    script.open(cl.script);
+    if (!script) {
+      std::cerr << program << ": cannot read the script " << cl.script << "\n";
+      return 2;
+    }
+  }
+
+  cl.app.title = "Potion Shop";
+  cl.app.org = "PotionShop";
+  cl.app.appName = "PotionShop";
+  if (cl.app.assetDir.empty()) cl.app.assetDir = DefaultAssetDir();
+
+  engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
+  RegisterDemoComponents(engine::ComponentRegistry::Global());
+
+  engine::App app(cl.app);
+  std::string error;
+  if (!app.Init(&error)) {
+    std::cerr << program << ": " << error << "\n";
+    return 1;
+  }
+  // Declared after the app, so its textures go before the app's SDL renderer.
+  engine::Renderer renderer(app.renderer());
+  app.SetDrawHook([&renderer](SDL_Renderer*, engine::World& world, int w, int h) { renderer.RenderFrame(world, w, h); });
+  engine::input::UseDrawOrderForTaps(app.world());
+  app.SetTapHook([&app](engine::World& world, engine::Vec2 px) {
+    return engine::input::TapWorld(world, px, app.height());
+  });
+  app.SetScreenPointHook([](engine::World& world, engine::GameObject& obj, int w, int h) {
+    return engine::input::WorldTapPoint(world, obj, w, h);
+  });
+  // Headless runs draw only for screenshots; visibility must still follow the camera.
+  if (cl.app.headless) app.AddFrameHook([](engine::World& world) { engine::UpdateVisibility(world); });
+  const bool scripted = cl.app.headless || !cl.script.empty();
+  if (scripted) app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
+  if (!app.LoadFirstScene(kFirstScene, &error)) {
+    std::cerr << program << ": " << error << "\n";
+    return 1;
+  }
+
+  if (!cl.script.empty()) return engine::RunDriverScript(app, script, std::cout, std::cerr);
+  if (cl.app.headless) return engine::RunDriverStream(app, std::cin, std::cout, std::cerr);
+  app.Run();
+  return 0;
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -259,8 +260,14 @@ PlayResult AudioSystem::Play(std::string_view name, float volume, float pitch, b
     auto pcm = library_.ClipPcm(name, static_cast<size_t>(index));
     if (!pcm || pcm->Frames() == 0) return result;
     const uint32_t id = nextVoice_++;
+    if (silentClock_) {
+      voice.timed = true;
+      voice.endsAt = loop ? std::numeric_limits<double>::infinity()
+                          : silentClock_() + pcm->Seconds() * kPitchSteps / step;
+    } else {
+      silentFinished_.push_back(id);
+    }
     voices_.emplace(id, std::move(voice));
-    silentFinished_.push_back(id);
     result.voice = VoiceHandle{id};
     result.status = PlayStatus::Silent;
     return result;
@@ -291,8 +298,25 @@ PlayResult AudioSystem::Play(std::string_view name, float volume, float pitch, b
   return result;
 }
 
+void AudioSystem::EndSilentNow(Voice& voice, uint32_t id) {
+  // Reported at the next Update, like an untimed silent play.
+  voice.timed = false;
+  silentFinished_.push_back(id);
+}
+
+void AudioSystem::SetSilentClock(Clock clock) {
+  silentClock_ = std::move(clock);
+  if (silentClock_) return;
+  for (auto& [id, voice] : voices_)
+    if (voice.timed) EndSilentNow(voice, id);
+}
+
 void AudioSystem::Stop(VoiceHandle voice) {
   auto it = voices_.find(voice.id);
+  if (it != voices_.end() && it->second.timed) {
+    EndSilentNow(it->second, voice.id);
+    return;
+  }
   if (it == voices_.end() || it->second.channel < 0 || !open_) return;
   int channel = it->second.channel;
   bool stillOurs = false;
@@ -307,12 +331,16 @@ void AudioSystem::Stop(VoiceHandle voice) {
 }
 
 void AudioSystem::StopAll() {
+  for (auto& [id, voice] : voices_)
+    if (voice.timed) EndSilentNow(voice, id);
   if (open_) Mix_HaltChannel(-1);
 }
 
 bool AudioSystem::IsPlaying(VoiceHandle voice) const {
   auto it = voices_.find(voice.id);
-  if (it == voices_.end() || it->second.channel < 0) return false;
+  if (it == voices_.end()) return false;
+  if (it->second.timed) return silentClock_ && silentClock_() < it->second.endsAt;
+  if (it->second.channel < 0) return false;
   MixerShared& s = Shared();
   std::lock_guard<std::mutex> lock(s.mutex);
   const size_t channel = static_cast<size_t>(it->second.channel);
@@ -334,6 +362,15 @@ void AudioSystem::Update() {
   }
   done.insert(done.end(), silentFinished_.begin(), silentFinished_.end());
   silentFinished_.clear();
+  if (silentClock_) {
+    const double now = silentClock_();
+    std::vector<std::pair<double, uint32_t>> ended;
+    for (const auto& [id, voice] : voices_)
+      if (voice.timed && voice.endsAt <= now) ended.emplace_back(voice.endsAt, id);
+    // In the order they ended, as a device would report them.
+    std::sort(ended.begin(), ended.end());
+    for (const auto& e : ended) done.push_back(e.second);
+  }
   for (uint32_t id : done) {
     auto it = voices_.find(id);
     if (it == voices_.end()) continue;

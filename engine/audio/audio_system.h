@@ -119,6 +119,14 @@ class AudioSystem {
   // Delivers the finish notices queued since the last call. Main thread only.
   void Update();
 
+  // Without a device a play is silent and its finish notice normally comes
+  // at the next Update. With a clock (seconds), a silent play instead lasts
+  // its clip's length divided by its pitch on that clock, and a looped one
+  // until it is stopped, so runs without sound keep the timing of real plays.
+  // Affects plays made while no device is open; null restores the default.
+  using Clock = std::function<double()>;
+  void SetSilentClock(Clock clock);
+
   // The stored volume of an output (0..1); 0.5 with a warning when none is stored.
   float OutputVolume(AudioOutput output) const;
   // Stores the volume and applies it to everything sounding at once.
@@ -137,6 +145,8 @@ class AudioSystem {
     float volume = 1.0f;
     std::shared_ptr<Chunk> chunk;
     FinishedCallback onFinished;
+    bool timed = false;   // silent, ends when the silent clock reaches endsAt
+    double endsAt = 0.0;
   };
 
   float Level(AudioOutput output) const { return levels_[static_cast<int>(output)]; }
@@ -145,6 +155,7 @@ class AudioSystem {
   std::shared_ptr<Chunk> GetChunk(std::string_view name, size_t index, int pitchStep);
   int ClaimChannel(uint32_t voiceId);
   void ApplyVoiceVolume(const Voice& voice) const;
+  void EndSilentNow(Voice& voice, uint32_t id);
 
   Config config_;
   MemoryAudioSettingsStore ownStore_;
@@ -159,6 +170,7 @@ class AudioSystem {
   uint32_t nextVoice_ = 1;
   std::map<uint32_t, Voice> voices_;
   std::vector<uint32_t> silentFinished_;
+  Clock silentClock_;
   std::set<std::string, std::less<>> warnedNames_;
   // Chunk cache, most recently used first.
   std::list<std::pair<uint64_t, std::shared_ptr<Chunk>>> chunks_;

@@ -50,7 +50,8 @@ class Camera : public Component {
   Vec3 ViewportToScreenPoint(Vec3 viewport) const;
 
  private:
-  int pixelW_ = 0, pixelH_ = 0;
+  friend class Renderer;
+  int pixelW_ = 0, pixelH_ = 0;  // 0: follow the screen size
 };
 
 // SDL pixel positions (y down from the top edge) to screen points (y up from

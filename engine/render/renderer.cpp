@@ -6,6 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/light2d.h"
+#include "engine/render/material.h"
+#include "engine/render/particles.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/sprite_draw.h"
 #include "engine/render/sprite_renderer.h"
@@ -26,6 +29,8 @@ class VisibilityState : public WorldService {
 
 struct Gathered {
   std::vector<SpriteRenderer*> sprites;
+  std::vector<ParticleSystem*> particles;
+  std::vector<Light2D*> lights;
 };
 
 // Active, enabled renderers in hierarchy order.
@@ -34,6 +39,8 @@ void Gather(GameObject* g, Gathered& out) {
   for (const auto& c : g->components()) {
     if (c->IsDestroyed() || !c->enabled()) continue;
     if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) out.sprites.push_back(s);
+    else if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) out.particles.push_back(p);
+    else if (auto* l = dynamic_cast<Light2D*>(c.get())) out.lights.push_back(l);
   }
   for (GameObject* ch : g->transform().children()) Gather(ch, out);
 }
@@ -112,11 +119,41 @@ void Renderer::RenderFrame(World& world, int outputW, int outputH) {
   Render(world, cam, outputW, outputH, true);
 }
 
+void UpdateVisibility(World& world) {
+  Camera* cam = Camera::main(world);
+  auto& vis = world.Service<VisibilityState>();
+  std::vector<SpriteRenderer*> now;
+  if (cam) {
+    Rect view = cam->ViewRect();
+    for (SpriteRenderer* s : GatherWorld(world).sprites) {
+      Rect b;
+      if (s->WorldBounds(b) && Overlaps(b, view)) now.push_back(s);
+    }
+  }
+  std::vector<Ref<SpriteRenderer>> left, entered;
+  for (auto& r : vis.visible)
+    if (SpriteRenderer* s = r.get(); s && std::find(now.begin(), now.end(), s) == now.end()) left.push_back(r);
+  for (SpriteRenderer* s : now)
+    if (!s->visible_) entered.push_back(s);
+  vis.visible.assign(now.begin(), now.end());
+  for (auto& r : left)
+    if (SpriteRenderer* s = r.get()) {
+      s->visible_ = false;
+      s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameInvisible(); });
+    }
+  for (auto& r : entered)
+    if (SpriteRenderer* s = r.get()) {
+      s->visible_ = true;
+      s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameVisible(); });
+    }
+}
+
 void Renderer::RenderCamera(World& world, Camera& camera, int w, int h) {
-  int pw = camera.pixelWidth(), ph = camera.pixelHeight();
+  int pw = camera.pixelW_, ph = camera.pixelH_;
   camera.SetPixelSize(w, h);
   Render(world, &camera, w, h, false);
-  camera.SetPixelSize(pw, ph);
+  camera.pixelW_ = pw;
+  camera.pixelH_ = ph;
 }
 
 void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool notices) {
@@ -124,34 +161,8 @@ void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool 
   outputW = std::max(1, outputW);
   outputH = std::max(1, outputH);
 
-  if (notices) {
-    // Visibility first, so that what a notice switches on is drawn this frame.
-    auto& vis = world.Service<VisibilityState>();
-    std::vector<SpriteRenderer*> now;
-    if (cam) {
-      Rect view = cam->ViewRect();
-      for (SpriteRenderer* s : GatherWorld(world).sprites) {
-        Rect b;
-        if (s->WorldBounds(b) && Overlaps(b, view)) now.push_back(s);
-      }
-    }
-    std::vector<Ref<SpriteRenderer>> left, entered;
-    for (auto& r : vis.visible)
-      if (SpriteRenderer* s = r.get(); s && std::find(now.begin(), now.end(), s) == now.end()) left.push_back(r);
-    for (SpriteRenderer* s : now)
-      if (!s->visible_) entered.push_back(s);
-    vis.visible.assign(now.begin(), now.end());
-    for (auto& r : left)
-      if (SpriteRenderer* s = r.get()) {
-        s->visible_ = false;
-        s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameInvisible(); });
-      }
-    for (auto& r : entered)
-      if (SpriteRenderer* s = r.get()) {
-        s->visible_ = true;
-        s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameVisible(); });
-      }
-  }
+  // Visibility first, so that what a notice switches on is drawn this frame.
+  if (notices) UpdateVisibility(world);
 
   Vec2 scale = world.Service<RenderSettings>().renderScale();
   int bw = std::max(1, static_cast<int>(std::lround(outputW * scale.x)));
@@ -197,41 +208,153 @@ void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool 
   for (; i < passes_.size(); ++i) passes_[i].fn(ctx);
 }
 
+namespace {
+
+Vec2 Min(Vec2 a, Vec2 b) { return {std::min(a.x, b.x), std::min(a.y, b.y)}; }
+Vec2 Max(Vec2 a, Vec2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
+
+bool QuadInView(const Vec2 pc[4], int w, int h) {
+  Vec2 lo = Min(Min(pc[0], pc[1]), Min(pc[2], pc[3])), hi = Max(Max(pc[0], pc[1]), Max(pc[2], pc[3]));
+  return Overlaps({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, {0, 0, static_cast<float>(w), static_cast<float>(h)});
+}
+
+// A soft round light: white, alpha falling from 1 at the centre to 0 at the edge.
+SDL_Texture* MakeFalloffTexture(SDL_Renderer* r) {
+  const int n = 128;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < n; ++y) {
+    auto* row = reinterpret_cast<Uint8*>(static_cast<char*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < n; ++x) {
+      float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+      float d = std::sqrt(dx * dx + dy * dy);
+      float a = d >= 1 ? 0 : (1 - d) * (1 - d) * (3 - 2 * (1 - d)) ;  // smooth towards the edge
+      row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+      row[x * 4 + 3] = static_cast<Uint8>(std::lround(Clamp01(a) * 255));
+    }
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_FreeSurface(s);
+  if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+}  // namespace
+
 void Renderer::DrawSprites(RenderContext& ctx) {
   World& world = *ctx.world;
   if (!ctx.camera) return;
   struct Item {
     DrawOrder key;
     SpriteRenderer* sprite;
+    ParticleSystem* particles;
   };
+  Gathered all = GatherWorld(world);
   std::vector<Item> items;
-  for (SpriteRenderer* s : GatherWorld(world).sprites) items.push_back({s->drawOrder(), s});
+  items.reserve(all.sprites.size() + all.particles.size());
+  for (SpriteRenderer* s : all.sprites) items.push_back({s->drawOrder(), s, nullptr});
+  for (ParticleSystem* p : all.particles)
+    if (p->particleCount()) items.push_back({p->drawOrder(), nullptr, p});
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return DrawOrder::Before(a.key, b.key); });
 
-  Rect view{0, 0, static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
+  auto& sprites = world.Service<SpriteLibrary>();
   for (const Item& it : items) {
-    SpriteRenderer* s = it.sprite;
-    if (s->color.a <= 0) continue;
-    const SpriteInfo* info = s->spriteInfo();
-    Vec2 corners[4];
-    if (!info || !s->LocalCorners(corners)) continue;
-    Affine2 m = ctx.worldToPixel * s->transform().LocalToWorld();
-    Vec2 pc[4];
-    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-    for (int k = 0; k < 4; ++k) {
-      pc[k] = m.Apply(corners[k]);
-      lo = {std::min(lo.x, pc[k].x), std::min(lo.y, pc[k].y)};
-      hi = {std::max(hi.x, pc[k].x), std::max(hi.y, pc[k].y)};
+    if (SpriteRenderer* s = it.sprite) {
+      if (s->color.a <= 0) continue;
+      const SpriteInfo* info = s->spriteInfo();
+      Vec2 corners[4];
+      if (!info || !s->LocalCorners(corners)) continue;
+      Affine2 m = ctx.worldToPixel * s->transform().LocalToWorld();
+      Vec2 pc[4];
+      for (int k = 0; k < 4; ++k) pc[k] = m.Apply(corners[k]);
+      if (!QuadInView(pc, ctx.width, ctx.height)) continue;
+      SpriteTexture tex = ctx.textures->Get(*info, NeededRasterWidth(*info, pc));
+      if (!tex) continue;
+      SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+      Material* mat = s->sharedMaterial();
+      float twist = mat && mat->shader() == kTwistShader ? mat->GetFloat(kTwistUvAmount) : 0.0f;
+      if (twist != 0.0f)
+        DrawTwistedQuad(ctx.sdl, tex.texture, pc, ToSdlColor(s->color), twist);
+      else
+        DrawQuad(ctx.sdl, tex.texture, pc, ToSdlColor(s->color));
+      ++stats_.sprites;
+    } else {
+      ParticleSystem* p = it.particles;
+      const SpriteInfo* info = p->sprite.empty() ? nullptr : sprites.Find(p->sprite);
+      float aspect = info ? info->aspect() : 1.0f;
+      float ppu = ctx.pixelsPerUnit();
+      SDL_Texture* tex = nullptr;
+      if (info) {
+        SpriteTexture t = ctx.textures->Get(*info, p->startSize * ppu);
+        if (!t) continue;  // a missing sprite draws nothing, as for sprite renderers
+        tex = t.texture;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      }
+      SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_BLEND);
+      for (const auto& q : p->particles()) {
+        if (q.color.a <= 0) continue;
+        Vec2 c = ctx.WorldToPixel(q.position);
+        float hw = q.size * ppu * 0.5f, hh = hw / aspect;
+        Vec2 pc[4] = {{c.x - hw, c.y + hh}, {c.x + hw, c.y + hh}, {c.x + hw, c.y - hh}, {c.x - hw, c.y - hh}};
+        if (!QuadInView(pc, ctx.width, ctx.height)) continue;
+        DrawQuad(ctx.sdl, tex, pc, ToSdlColor(q.color));
+        ++stats_.particles;
+      }
     }
-    if (!Overlaps({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, view)) continue;
-    SpriteTexture tex = ctx.textures->Get(*info, NeededRasterWidth(*info, pc));
-    if (!tex) continue;
-    DrawQuad(ctx.sdl, tex.texture, pc, ToSdlColor(s->color));
-    ++stats_.sprites;
   }
 }
 
-void Renderer::DrawLighting(RenderContext& ctx) {}
+void Renderer::DrawLighting(RenderContext& ctx) {
+  World& world = *ctx.world;
+  Lighting* lighting = world.FindService<Lighting>();
+  if (!ctx.camera || !lighting || !lighting->enabled() || lighting->darkness().a <= 0) return;
+  SDL_Texture* target = SDL_GetRenderTarget(ctx.sdl);
+  if (!TargetTexture(lightMap_, lightMapW_, lightMapH_, ctx.width, ctx.height)) return;
+  if (!lightFalloff_) lightFalloff_ = MakeFalloffTexture(ctx.sdl);
+
+  SDL_SetRenderTarget(ctx.sdl, lightMap_);
+  SDL_Color ambient = ToSdlColor(lighting->AmbientFactor());
+  SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(ctx.sdl, ambient.r, ambient.g, ambient.b, 255);
+  SDL_RenderClear(ctx.sdl);
+
+  auto& sprites = world.Service<SpriteLibrary>();
+  for (Light2D* l : GatherWorld(world).lights) {
+    float strength = std::max(0.0f, l->intensity) * Clamp01(l->color.a);
+    if (strength <= 0) continue;
+    Vec2 pc[4];
+    SDL_Texture* tex = nullptr;
+    Affine2 m = ctx.worldToPixel * l->transform().LocalToWorld();
+    if (!l->sprite.empty()) {
+      const SpriteInfo* info = sprites.Find(l->sprite);
+      if (!info) continue;
+      Vec2 sz = info->worldSize();
+      float x0 = -info->pivot.x * sz.x, y0 = -info->pivot.y * sz.y;
+      Vec2 corners[4] = {{x0, y0}, {x0 + sz.x, y0}, {x0 + sz.x, y0 + sz.y}, {x0, y0 + sz.y}};
+      for (int k = 0; k < 4; ++k) pc[k] = m.Apply(corners[k]);
+      SpriteTexture t = ctx.textures->Get(*info, NeededRasterWidth(*info, pc));
+      tex = t.texture;
+    } else {
+      float r = l->radius;
+      Vec2 corners[4] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+      for (int k = 0; k < 4; ++k) pc[k] = m.Apply(corners[k]);
+      tex = lightFalloff_;
+    }
+    if (!tex || !QuadInView(pc, ctx.width, ctx.height)) continue;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    // Vertex colours stop at 1: a stronger light is added in several layers.
+    int layers = std::max(1, static_cast<int>(std::ceil(strength - 1e-4f)));
+    float each = strength / layers;
+    SDL_Color c = ToSdlColor({l->color.r * each, l->color.g * each, l->color.b * each, 1});
+    for (int k = 0; k < layers; ++k) DrawQuad(ctx.sdl, tex, pc, c);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    ++stats_.lights;
+  }
+
+  SDL_SetRenderTarget(ctx.sdl, target);
+  SDL_SetTextureBlendMode(lightMap_, SDL_BLENDMODE_MOD);
+  SDL_RenderCopy(ctx.sdl, lightMap_, nullptr, nullptr);
+}
 
 // ---------------------------------------------------------------- headless and captures
 

@@ -39,6 +39,11 @@ using RenderPass = std::function<void(RenderContext&)>;
 // Passes below kScreenPasses are drawn into the world buffer, which is the
 // render-buffer scale's fraction of the output and scaled up afterwards;
 // passes from kScreenPasses on (the canvas) are drawn at full output size.
+// Sends OnBecameVisible / OnBecameInvisible for sprites entering or leaving the
+// main camera's view. Rendering a frame does it; a headless run that draws only
+// for screenshots calls it every frame instead.
+void UpdateVisibility(World& world);
+
 class Renderer {
  public:
   static constexpr int kSpritesPass = 0;

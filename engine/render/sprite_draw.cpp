@@ -20,6 +20,22 @@ float NeededRasterWidth(const SpriteInfo& sprite, const Vec2 pc[4]) {
 }
 
 void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color color) {
+  // An upright rectangle (maybe mirrored) goes through the copy path: the
+  // software renderer blits it several times faster than it fills two
+  // triangles. Turned pictures stay on the triangle path, which is faster
+  // there than rotating a copy.
+  Vec2 ex = pc[1] - pc[0], ey = pc[3] - pc[0];
+  float lx = std::fabs(ex.x), ly = std::fabs(ey.y);
+  if (tex && lx > 0 && ly > 0 && std::fabs(ex.y) <= 1e-3f * lx && std::fabs(ey.x) <= 1e-3f * ly) {
+    int flip = (ex.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ey.y > 0 ? SDL_FLIP_VERTICAL : 0);
+    SDL_FRect dst{std::min(pc[0].x, pc[2].x), std::min(pc[0].y, pc[2].y), lx, ly};
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    SDL_RenderCopyExF(r, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return;
+  }
   static const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{pc[i].x, pc[i].y}, color, {uv[i][0], uv[i][1]}};

@@ -17,6 +17,21 @@ void SpriteRenderer::Visit(FieldVisitor& v) {
   v.Field("drawMode", drawMode);
   v.Field("sortingLayer", sortingLayer);
   v.Field("sortingOrder", sortingOrder);
+  v.Field("material", material);
+}
+
+Material* SpriteRenderer::sharedMaterial() const {
+  if (resolvedMaterial_ != material) {
+    resolvedMaterial_ = material;
+    materialRef_.Reset(material.empty() || !gameObject() ? nullptr : world().Service<MaterialLibrary>().Get(material));
+  }
+  return materialRef_.get();
+}
+
+void SpriteRenderer::SetSharedMaterial(Material* m) {
+  material = m ? m->name() : std::string();
+  resolvedMaterial_ = material;
+  materialRef_.Reset(m);
 }
 
 const SpriteInfo* SpriteRenderer::spriteInfo() const {

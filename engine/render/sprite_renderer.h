@@ -3,11 +3,13 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/render/material.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
 struct SpriteInfo;
+class Material;
 
 enum class SpriteDrawMode { Simple = 0 };
 
@@ -42,8 +44,14 @@ class SpriteRenderer : public Component {
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;
   std::string sortingLayer = "Default";
   int sortingOrder = 0;
+  std::string material;          // name of a shared material; empty: the plain picture
 
   void Visit(FieldVisitor& v) override;
+
+  // The material drawn with; null for the plain sprite material.
+  Material* sharedMaterial() const;
+  // Draws with `m` from now on (null: plain); a named material also sets `material`.
+  void SetSharedMaterial(Material* m);
 
   // The sprite's metadata; null when the name is empty or the sprite missing.
   const SpriteInfo* spriteInfo() const;
@@ -62,7 +70,10 @@ class SpriteRenderer : public Component {
 
  private:
   friend class Renderer;
+  friend void UpdateVisibility(World& world);
   bool visible_ = false;
+  mutable std::string resolvedMaterial_;
+  mutable Ref<Material> materialRef_;
 };
 
 }  // namespace engine

@@ -25,6 +25,11 @@ void from_json(const Json& j, Vec3& v);
 void to_json(Json& j, const Color& c);
 void from_json(const Json& j, Color& c);
 
+// Enums that declare their own to_json next to them (found by argument-dependent
+// lookup) are written the way that says, e.g. by name; other enums as integers.
+template <class T>
+concept HasOwnJsonForm = requires(Json& j, const T& t) { to_json(j, t); };
+
 // A reference field, type-erased: the loader resolves a path to an object and
 // hands it to `assign`, which picks the right component (or the object itself).
 struct RefSlot {
@@ -77,7 +82,7 @@ class FieldVisitor {
                    [&value](size_t i) { return MakeRefSlot(value[i]); }, [&value] { return value.size(); });
     } else if constexpr (std::is_same_v<T, Event>) {
       EventField(name, value);
-    } else if constexpr (std::is_enum_v<T>) {
+    } else if constexpr (std::is_enum_v<T> && !HasOwnJsonForm<T>) {
       ValueField(
           name, [&value] { return Json(static_cast<int>(value)); },
           [&value](const Json& j) { value = static_cast<T>(j.get<int>()); });

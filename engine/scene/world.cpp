@@ -243,7 +243,7 @@ void World::FlushDestroyed() {
         for (size_t i = 0; i < g->components_.size(); ++i)
           if (g->components_[i]->awoken_) g->components_[i]->OnDestroy();
       for (GameObject* g : subtree)
-        for (auto& s : serviceList_) s->OnObjectDestroyed(g);
+        for (size_t si = 0; si < serviceList_.size(); ++si) serviceList_[si]->OnObjectDestroyed(g);
       freeObjects.push_back(obj);
     }
   }
@@ -294,7 +294,7 @@ void World::Step(float unscaledDt) {
   inFrame_ = true;
   time_.BeginFrame(unscaledDt);
   RunPendingStarts();
-  for (auto& s : serviceList_) s->PreUpdate(*this);
+  for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->PreUpdate(*this);
   {
     // Components added during the loop start next frame; pointers stay valid
     // because nothing is freed before FlushDestroyed.
@@ -353,7 +353,7 @@ void World::UnloadSceneObjects() {
   for (GameObject* r : roots)
     if (!r->persistent_) destroyObjects_.emplace_back(r);
   FlushDestroyed();
-  for (auto& s : serviceList_) s->OnSceneUnloaded(*this);
+  for (size_t si = 0; si < serviceList_.size(); ++si) serviceList_[si]->OnSceneUnloaded(*this);
 }
 
 void World::LoadSceneNow(const std::string& name) {

@@ -39,7 +39,7 @@ FontCache::FontCache(std::string fontDir) : fontDir_(std::move(fontDir)) {
 FontCache::~FontCache() = default;
 
 TTF_Font* FontCache::Get(std::string_view file, int pixelSize, int style) {
-  auto it = fonts_.find(std::make_tuple(file, pixelSize, style));
+  auto it = fonts_.find(Key{std::string(file), pixelSize, style});
   if (it != fonts_.end()) return it->second.get();
 
   TTF_Font* font = nullptr;

@@ -1,9 +1,11 @@
 #include "game/core/save_manager.h"
 
 #include "engine/app/environment.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/core/new_game.h"
+#include "game/presentation/sound_manager.h"
 
 #ifndef POTION_SAVE_PASSWORD
 #error "POTION_SAVE_PASSWORD must be defined by the build"
@@ -109,4 +111,13 @@ void SaveManager::Save() {
 void SaveManager::SetNewData() {
   engine::Log("new data!!");
   data = MakeNewGameData();
+  // A new game starts with every output at full volume.
+  engine::AudioSystem& audio = world().Service<engine::AudioService>().system();
+  audio.SetOutputVolume(engine::AudioOutput::Master, 1.0f);
+  audio.SetOutputVolume(engine::AudioOutput::Music, 1.0f);
+  audio.SetOutputVolume(engine::AudioOutput::SFX, 1.0f);
+  if (SoundManager* sound = SoundManager::Ins) {
+    sound->SetBGMVolume(sound->BGMVolume());
+    sound->SetSFXVolume(sound->SFXVolume());
+  }
 }

@@ -16,7 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/app/environment.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
+#include "engine/prefs/preferences.h"
+#include "engine/scene/world.h"
 
 namespace fs = std::filesystem;
 using engine::AudioOutput;
@@ -436,4 +440,64 @@ TEST(GeneratedSounds, MaleVoicesAreLowerThanFemaleVoices) {
     return sum / library.ClipCount(set);
   };
   EXPECT_LT(rate("male"), rate("female"));
+}
+
+// ---- the world's audio service ----
+
+TEST(AudioServiceTest, SimulatedPlaysEndAfterTheirLengthInUnscaledGameTime) {
+  const fs::path data = TempDir("service");
+  {
+    engine::World world(POTION_TEST_ASSET_DIR);
+    world.Service<engine::Environment>().SetDataDir(data);
+    auto& service = world.Service<engine::AudioService>();
+    service.SetSimulated(true);
+    AudioSystem& audio = service.system();
+    EXPECT_FALSE(audio.HasDevice());
+    EXPECT_GT(audio.Library().ClipCount("coin3"), 0u) << "the generated library is loaded";
+
+    audio.Library().AddClip("tick", Tone(0.5));
+    world.time().SetTimeScale(0.0f);  // a paused game's sounds still run out
+    std::vector<std::string> ended;
+    auto fast = audio.Play("tick", 1.0f, 2.0f, false, [&](VoiceHandle) { ended.push_back("fast"); });
+    auto slow = audio.Play("tick", 1.0f, 1.0f, false, [&](VoiceHandle) { ended.push_back("slow"); });
+    auto loop = audio.Play("tick", 1.0f, 1.0f, true, [&](VoiceHandle) { ended.push_back("loop"); });
+    ASSERT_TRUE(fast && slow && loop);
+
+    world.Step(0.24f);
+    EXPECT_TRUE(ended.empty());
+    EXPECT_TRUE(audio.IsPlaying(fast.voice));
+    world.Step(0.02f);  // 0.26 s: the pitch-2 play (0.25 s) is over
+    EXPECT_EQ(ended, (std::vector<std::string>{"fast"}));
+    EXPECT_FALSE(audio.IsPlaying(fast.voice));
+    world.Step(0.25f);
+    EXPECT_EQ(ended, (std::vector<std::string>{"fast", "slow"}));
+    world.Step(5.0f);
+    EXPECT_TRUE(audio.IsPlaying(loop.voice)) << "a loop lasts until stopped";
+    audio.Stop(loop.voice);
+    world.Step(0.0f);
+    EXPECT_EQ(ended, (std::vector<std::string>{"fast", "slow", "loop"}));
+
+    // Output volumes live in the environment's preferences under the output names.
+    audio.SetOutputVolume(AudioOutput::SFX, 0.25f);
+    EXPECT_EQ(world.Service<engine::Environment>().prefs().GetFloat("SFX", -1.0f), 0.25f);
+    world.Service<engine::Environment>().prefs().SetFloat("Music", 0.75f);
+    EXPECT_FLOAT_EQ(audio.OutputVolume(AudioOutput::Music), 0.75f);
+  }
+  fs::remove_all(data);
+}
+
+TEST(AudioServiceTest, OutsideSimulationItOpensTheDeviceAndSwitchingReleasesIt) {
+  const fs::path data = TempDir("service_device");
+  {
+    engine::World world(POTION_TEST_ASSET_DIR);
+    world.Service<engine::Environment>().SetDataDir(data);
+    auto& service = world.Service<engine::AudioService>();
+    EXPECT_TRUE(service.system().HasDevice()) << "the dummy audio driver should open";
+    service.SetSimulated(true);
+    EXPECT_FALSE(service.system().HasDevice());
+    // Released, so another system can take the device.
+    AudioSystem other;
+    EXPECT_TRUE(other.Init());
+  }
+  fs::remove_all(data);
 }

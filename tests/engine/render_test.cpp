@@ -9,6 +9,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/light2d.h"
+#include "engine/render/material.h"
+#include "engine/render/particles.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -316,6 +319,314 @@ TEST_F(RenderTest, RenderBufferScaleKeepsThePictureInPlace) {
   Draw();
   EXPECT_EQ(passW, 200);
   EXPECT_TRUE(SaveScreenshotPNG(screen.renderer(), ShotPath("half_scale.png")));
+}
+
+TEST_F(RenderTest, CapturesACameraIntoAnOffscreenTarget) {
+  AddSprite("Red", "red_square", {-1, 1});  // top-left quarter of a square 4 x 4 view
+  Draw();
+  RenderTarget target(screen.renderer(), 64, 64);
+  ASSERT_TRUE(target.ok());
+  {
+    auto bound = target.Bind();
+    renderer.RenderCamera(world, *cam, 64, 64);
+  }
+  SurfacePtr pixels = target.ReadPixels();
+  ASSERT_TRUE(pixels);
+  ASSERT_EQ(pixels->w, 64);
+  auto px = [&](int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 4;  // RGBA32
+    return SDL_Color{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_TRUE(Near(px(16, 16), kRed));
+  EXPECT_TRUE(Near(px(4, 4), kBackground));
+  EXPECT_TRUE(Near(px(48, 48), kBackground));
+  // The camera follows the screen again afterwards, and the screen was left alone.
+  EXPECT_EQ(cam->pixelWidth(), 200);
+  EXPECT_FLOAT_EQ(cam->aspect(), 0.5f);
+  EXPECT_TRUE(Near(screen.PixelAt(0, 0), kBackground));
+}
+
+// ---------------------------------------------------------------- particles
+
+class ParticleTest : public RenderTest {
+ protected:
+  ParticleSystem* AddEmitter(Vec2 pos) {
+    GameObject* g = world.CreateObject("Emitter");
+    g->transform().SetPosition({pos.x, pos.y, 0});
+    auto* p = g->AddComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->startSpeedMin = p->startSpeedMax = 0;
+    p->startLifetime = 0.35f;
+    p->emissionRate = 10;
+    p->startSize = 0.5f;
+    p->startColor = {1, 0, 0, 1};
+    return p;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Step(0.1f);
+  }
+};
+
+TEST_F(ParticleTest, EmitsAtItsRateAndExpiresAfterItsLifetime) {
+  ParticleSystem* p = AddEmitter({0, 0});
+  Frames(3);
+  EXPECT_EQ(p->particleCount(), 0u);  // not playing
+  p->Play();
+  Frames(10);
+  // One a frame, each living through ages 0, 0.1, 0.2 and 0.3.
+  EXPECT_EQ(p->particleCount(), 4u);
+  Draw();
+  EXPECT_EQ(renderer.lastStats().particles, 4);
+  EXPECT_TRUE(Near(At({0, 0}), kRed));
+  EXPECT_TRUE(Near(At({0.3f, 0}), kBackground));  // 0.5 across: edge at 0.25
+
+  p->Stop();
+  EXPECT_FALSE(p->isPlaying());
+  Frames(1);
+  EXPECT_EQ(p->particleCount(), 3u);  // no new ones, the old run out
+  Frames(3);
+  EXPECT_EQ(p->particleCount(), 0u);
+
+  p->SetStartColor({0, 1, 0, 1});
+  p->Burst(5);
+  ASSERT_EQ(p->particleCount(), 5u);
+  for (const auto& q : p->particles()) EXPECT_EQ(q.color, Color(0, 1, 0, 1));
+  Draw();
+  EXPECT_TRUE(Near(At({0, 0}), kGreen));
+  p->maxParticles = 6;
+  p->Burst(5);
+  EXPECT_EQ(p->particleCount(), 6u);
+
+  // Hidden, the effect is gone.
+  p->gameObject()->SetActive(false);
+  EXPECT_EQ(p->particleCount(), 0u);
+}
+
+TEST_F(ParticleTest, OneShotEmitsForItsDurationThenStops) {
+  ParticleSystem* p = AddEmitter({0, 0});
+  p->looping = false;
+  p->duration = 0.5f;
+  p->burstCount = 3;
+  p->startLifetime = 10;
+  p->gameObject()->SetActive(false);
+  p->playOnAwake = true;
+  p->gameObject()->SetActive(true);  // plays from the next frame on: the burst, then the rate
+  EXPECT_FALSE(p->isPlaying());
+  Frames(1);
+  EXPECT_TRUE(p->isPlaying());
+  EXPECT_EQ(p->particleCount(), 3u + 1u);
+  Frames(8);
+  EXPECT_EQ(p->particleCount(), 3u + 5u);  // half a second at 10 per second
+  EXPECT_FALSE(p->isEmitting());
+  EXPECT_TRUE(p->isPlaying());  // until the last one dies
+  Frames(100);
+  EXPECT_EQ(p->particleCount(), 0u);
+  EXPECT_FALSE(p->isPlaying());
+}
+
+TEST_F(ParticleTest, MotionIsDeterministicAndFallsWithGravity) {
+  auto run = [](uint64_t seed) {
+    World w{POTION_TEST_FIXTURE_DIR};
+    w.random().Seed(seed);
+    auto* p = w.CreateObject("E")->AddComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->startSpeedMin = 1;
+    p->startSpeedMax = 3;
+    p->angleMin = 45;
+    p->angleMax = 135;
+    p->gravity = 10;
+    p->startLifetime = 5;
+    p->Burst(20);
+    for (int i = 0; i < 5; ++i) w.Step(0.1f);
+    return p->particles();
+  };
+  auto a = run(7), b = run(7), c = run(8);
+  ASSERT_EQ(a.size(), 20u);
+  bool differs = false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].position, b[i].position);
+    differs |= !(a[i].position == c[i].position);
+    // Half a second of gravity 10 took 5 units per second off the launch velocity.
+    Vec2 launch{a[i].velocity.x, a[i].velocity.y + 5};
+    EXPECT_NEAR(std::atan2(launch.y, launch.x) / kDeg2Rad, 90, 45.01);
+    EXPECT_GE(launch.Length(), 1 - 1e-3);
+    EXPECT_LE(launch.Length(), 3 + 1e-3);
+    EXPECT_LT(a[i].position.y, launch.y * 0.5f);  // fell behind the straight path
+  }
+  EXPECT_TRUE(differs);
+}
+
+// ---------------------------------------------------------------- lighting
+
+TEST_F(RenderTest, LightsBrightenTheDarknessAroundThem) {
+  SpriteRenderer* floor = AddSprite("Floor", "footed", {0, -2});
+  floor->transform().SetLocalScale({3, 3, 1});  // white over the whole view
+  Draw();
+  EXPECT_TRUE(Near(At({0, 0}), kWhite));
+
+  world.Service<Lighting>().SetDarkness({0, 0, 0, 0.8f});
+  GameObject* white = world.CreateObject("Lamp");
+  white->transform().SetPosition({0.5f, 1, 0});
+  Light2D* lamp = white->AddComponent<Light2D>();
+  lamp->radius = 0.5f;
+  GameObject* red = world.CreateObject("Red Lamp");
+  red->transform().SetPosition({-0.5f, -1, 0});
+  Light2D* redLamp = red->AddComponent<Light2D>();
+  redLamp->radius = 0.5f;
+  redLamp->color = {1, 0, 0, 1};
+  int canvasPixel = -1;
+  renderer.AddPass("canvas", Renderer::kScreenPasses, [&](RenderContext& ctx) {
+    SDL_SetRenderDrawColor(ctx.sdl, 255, 255, 255, 255);
+    SDL_Rect r{0, 0, 10, 10};
+    SDL_RenderFillRect(ctx.sdl, &r);
+    canvasPixel = 0;
+  });
+  Draw();
+  EXPECT_EQ(renderer.lastStats().lights, 2);
+  EXPECT_TRUE(Near(At({0, 0}), {51, 51, 51}, 3));           // darkness alone: 20% left
+  EXPECT_TRUE(Near(At({-0.5f, 1}), {51, 51, 51}, 3));
+  EXPECT_TRUE(Near(At({0.5f, 1}), kWhite, 6));              // under the white light
+  EXPECT_GT(At({0.5f, 1.3f}).r, 80);                        // towards its edge still lit...
+  EXPECT_LT(At({0.5f, 1.3f}).r, 220);                       // ...but dimmer
+  EXPECT_TRUE(Near(At({0.5f, 1.55f}), {51, 51, 51}, 3));    // past its edge
+  EXPECT_TRUE(Near(At({-0.5f, -1}), {255, 51, 51}, 6));     // a red light adds red only
+  EXPECT_TRUE(Near(screen.PixelAt(2, 2), kWhite));          // the canvas is not darkened
+  EXPECT_TRUE(SaveScreenshotPNG(screen.renderer(), ShotPath("lighting.png")));
+
+  // A tinted darkness, a weaker light, a light switched off.
+  world.Service<Lighting>().SetDarkness({0, 0, 1, 0.5f});
+  lamp->intensity = 0.25f;
+  redLamp->gameObject()->SetActive(false);
+  Draw();
+  EXPECT_TRUE(Near(At({0, 0}), {128, 128, 255}, 3));
+  EXPECT_TRUE(Near(At({0.5f, 1}), {191, 191, 255}, 4));
+  EXPECT_TRUE(Near(At({-0.5f, -1}), {128, 128, 255}, 3));
+  // No darkness: no lighting pass at all.
+  world.Service<Lighting>().SetDarkness({0, 0, 0, 0});
+  Draw();
+  EXPECT_EQ(renderer.lastStats().lights, 0);
+  EXPECT_TRUE(Near(At({0, 0}), kWhite));
+}
+
+// ---------------------------------------------------------------- visibility
+
+class VisibilityProbe : public Component {
+ public:
+  int shown = 0, hidden = 0;
+  void OnBecameVisible() override { ++shown; }
+  void OnBecameInvisible() override { ++hidden; }
+};
+
+TEST_F(RenderTest, VisibilityNoticesFireOnceOnEnterAndLeave) {
+  SpriteRenderer* s = AddSprite("Walker", "red_square", {5, 0});  // view is x -1..1
+  auto* probe = s->gameObject()->AddComponent<VisibilityProbe>();
+  Draw();
+  EXPECT_EQ(probe->shown, 0);
+  EXPECT_FALSE(s->isVisible());
+
+  s->transform().SetPosition({1.4f, 0, 0});  // half a unit wide: its left edge peeks in
+  Draw();
+  Draw();
+  EXPECT_EQ(probe->shown, 1);
+  EXPECT_TRUE(s->isVisible());
+
+  s->transform().SetPosition({0, 10, 0});
+  Draw();
+  Draw();
+  EXPECT_EQ(probe->hidden, 1);
+  EXPECT_FALSE(s->isVisible());
+
+  // The camera moving counts the same; so does switching the renderer off.
+  cam->transform().SetPosition({0, 10, -10});
+  Draw();
+  EXPECT_EQ(probe->shown, 2);
+  s->SetEnabled(false);
+  Draw();
+  Draw();
+  EXPECT_EQ(probe->hidden, 2);
+  s->SetEnabled(true);
+  Draw();
+  EXPECT_EQ(probe->shown, 3);
+  // A notice may switch a child "Light" on and off.
+  GameObject* light = world.CreateObject("Light", s->gameObject());
+  light->SetActive(false);
+  struct Switch : Component {
+    GameObject* target = nullptr;
+    void OnBecameVisible() override { target->SetActive(true); }
+    void OnBecameInvisible() override { target->SetActive(false); }
+  };
+  auto* sw = s->gameObject()->AddComponent<Switch>();
+  sw->target = light;
+  s->transform().SetPosition({0, 0, 0});
+  Draw();
+  EXPECT_FALSE(light->activeSelf());
+  s->transform().SetPosition({0, 10, 0});
+  Draw();
+  EXPECT_TRUE(light->activeSelf());
+  // A visible renderer destroyed between frames is simply dropped.
+  s->transform().SetPosition({0, 10, 0});
+  Draw();
+  ASSERT_TRUE(s->isVisible());
+  world.Destroy(s->gameObject());
+  world.Step(0.1f);
+  SpriteRenderer* next = AddSprite("Next", "red_square", {0, 10});
+  Draw();
+  EXPECT_TRUE(next->isVisible());
+}
+
+// ---------------------------------------------------------------- materials and twist
+
+TEST_F(RenderTest, TwistMaterialDeformsOnlyWhenItsAmountIsSet) {
+  SpriteRenderer* s = AddSprite("Look", "quadrants", {0, 0});
+  s->transform().SetLocalScale({1.6f, 1.6f, 1});
+  auto snapshot = [&] {
+    Draw();
+    SurfacePtr p = ReadPixels(screen.renderer());
+    return std::vector<Uint8>(static_cast<Uint8*>(p->pixels), static_cast<Uint8*>(p->pixels) + p->h * p->pitch);
+  };
+  auto differing = [](const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4)
+      if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24) ++n;
+    return n;
+  };
+  const auto plain = snapshot();
+  const size_t spritePixels = 160 * 160;
+
+  MaterialLibrary& mats = world.Service<MaterialLibrary>();
+  Material* twist = mats.Get(kTwistShader);
+  ASSERT_NE(twist, nullptr);
+  EXPECT_EQ(mats.Get(kTwistShader), twist);  // one shared material
+  s->SetSharedMaterial(twist);
+  EXPECT_EQ(s->material, "Twist");
+  twist->SetFloat(kTwistUvAmount, 0);
+  EXPECT_EQ(snapshot(), plain);
+  twist->SetFloat(kTwistUvAmount, 0.0005f);  // drawn through the subdivided grid, barely turned
+  EXPECT_LT(differing(snapshot(), plain), spritePixels / 100);
+  twist->SetFloat(kTwistUvAmount, 1);
+  const auto full = snapshot();
+  EXPECT_GT(differing(full, plain), spritePixels / 5);
+  EXPECT_TRUE(Near(At({0.78f, 0.78f}), kGreen));  // corners stay put
+  EXPECT_TRUE(Near(At({-0.78f, -0.78f}), kBlue));
+  EXPECT_TRUE(SaveScreenshotPNG(screen.renderer(), ShotPath("twist.png")));
+
+  // Another renderer on the same material twists with it; back on the plain material it does not.
+  SpriteRenderer* other = AddSprite("Other", "quadrants", {0, 1.5f});
+  other->material = "Twist";
+  EXPECT_EQ(other->sharedMaterial(), twist);
+  s->SetSharedMaterial(nullptr);
+  EXPECT_EQ(s->material, "");
+  other->SetEnabled(false);
+  EXPECT_EQ(snapshot(), plain);
+
+  // Named materials from asset data; a missing one draws plainly.
+  Material* swirl = mats.Get("Swirl");
+  ASSERT_NE(swirl, nullptr);
+  EXPECT_EQ(swirl->shader(), kTwistShader);
+  EXPECT_FLOAT_EQ(swirl->GetFloat(kTwistUvAmount), 0.5f);
+  s->material = "NoSuchMaterial";
+  EXPECT_EQ(s->sharedMaterial(), nullptr);
+  EXPECT_EQ(snapshot(), plain);
 }
 
 }  // namespace

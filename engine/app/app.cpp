@@ -1,0 +1,308 @@
+#include "engine/app/app.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/app/environment.h"
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/scene_loader.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWindowW = 540, kWindowH = 960;
+constexpr int kHeadlessW = 1080, kHeadlessH = 1920;
+
+// A new private folder under the system's temporary folder.
+std::filesystem::path MakeTempDir(const std::string& prefix, std::string* error) {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / (prefix + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) {
+    *error = "cannot make a temporary data folder under " + base.string();
+    return {};
+  }
+  return pattern;
+}
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {
+  world_ = std::make_unique<World>(options_.assetDir);
+  if (options_.seed) world_->random().Seed(*options_.seed);
+  if (options_.headless)
+    clock_ = std::make_unique<SteppedClock>(1.0f / 60.0f);
+  else
+    clock_ = std::make_unique<RealClock>();
+  deviceLanguage_ = options_.deviceLanguage.empty() ? DeviceLanguage() : options_.deviceLanguage;
+  debouncer_.SetSink([this](bool paused) {
+    if (pause_)
+      pause_(*world_, paused);
+    else
+      world_->SendApplicationPause(paused);
+  });
+}
+
+App::~App() {
+  if (filterInstalled_) SDL_SetEventFilter(nullptr, nullptr);
+  // Components may hold textures of the renderer: they go first.
+  world_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  if (tempDataDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+}
+
+bool App::Init(std::string* error) {
+  if (options_.headless) {
+    // No display, no sound card, and Ctrl-C must still stop a run reading commands.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    *error = std::string("SDL start failed: ") + SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+  SDL_SetEventFilter(&App::EventFilter, this);
+  filterInstalled_ = true;
+
+  int w = options_.width, h = options_.height;
+  if (options_.headless) {
+    if (w <= 0 || h <= 0) w = kHeadlessW, h = kHeadlessH;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  } else {
+    if (w <= 0 || h <= 0) w = kWindowW, h = kWindowH;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      *error = std::string("cannot open the window: ") + SDL_GetError();
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    *error = std::string("cannot make the renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  UpdateSizes();
+
+  if (!options_.dataDir.empty()) {
+    dataDir_ = options_.dataDir;
+  } else if (options_.headless) {
+    dataDir_ = MakeTempDir(options_.appName, error);
+    if (dataDir_.empty()) return false;
+    tempDataDir_ = true;
+    Log("data folder: " + dataDir_.string());
+  } else {
+    dataDir_ = PrefPath(options_.org, options_.appName);
+    if (dataDir_.empty()) {
+      *error = std::string("the system gives no folder for the game's files: ") + SDL_GetError();
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+  if (ec || !std::filesystem::is_directory(dataDir_)) {
+    *error = "cannot use the data folder " + dataDir_.string() + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  Environment& env = world_->Service<Environment>();
+  env.SetDataDir(dataDir_);
+  env.SetDeviceLanguage(deviceLanguage_);
+  return true;
+}
+
+void App::SetDeviceLanguage(std::string code) {
+  deviceLanguage_ = std::move(code);
+  world_->Service<Environment>().SetDeviceLanguage(deviceLanguage_);
+}
+
+bool App::LoadFirstScene(const std::string& name, std::string* error) {
+  try {
+    world_->LoadSceneNow(name);
+    return true;
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return false;
+  }
+}
+
+void App::AddStateProvider(const std::string& name, StateProvider p) {
+  for (auto& [n, existing] : providers_)
+    if (n == name) {
+      existing = std::move(p);
+      return;
+    }
+  providers_.emplace_back(name, std::move(p));
+}
+
+void App::UpdateSizes() {
+  if (window_) {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    width_ = pw, height_ = ph;
+    translator_.SetSizes(ww, wh, pw, ph);
+  } else if (surface_) {
+    width_ = surface_->w, height_ = surface_->h;
+    translator_.SetSizes(width_, height_, width_, height_);
+  }
+  // Cameras take their aspect from it before anything is drawn.
+  world_->Service<RenderSettings>().SetScreenSize(width_, height_);
+}
+
+int App::EventFilter(void* self, SDL_Event* e) {
+  // Phones announce the background here, in the filter, because the system
+  // suspends the app soon after: the pause (and its save) must be done before
+  // this call returns rather than whenever the queue is read next.
+  App* app = static_cast<App*>(self);
+  switch (e->type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      app->SetPaused(true);
+      return 0;
+    case SDL_APP_DIDENTERFOREGROUND:
+      app->SetPaused(false);
+      return 0;
+    case SDL_APP_WILLENTERFOREGROUND:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+void App::PumpEvents() {
+  SDL_Event e;
+  PlatformAction actions[2];
+  while (SDL_PollEvent(&e)) {
+    int n = translator_.Translate(e, actions);
+    for (int i = 0; i < n; ++i) {
+      const PlatformAction& a = actions[i];
+      switch (a.kind) {
+        case PlatformAction::Kind::Pointer: Pointer(a.pointer); break;
+        case PlatformAction::Kind::Tap: Tap(a.position); break;
+        case PlatformAction::Kind::Pause: SetPaused(true); break;
+        case PlatformAction::Kind::Resume: SetPaused(false); break;
+        case PlatformAction::Kind::Quit: Quit(); break;
+        case PlatformAction::Kind::Resized: UpdateSizes(); break;
+        case PlatformAction::Kind::None: break;
+      }
+    }
+  }
+}
+
+void App::StepFrame() {
+  if (window_) {
+    PumpEvents();
+    if (quitting_) return;
+  }
+  world_->Step(clock_->NextDelta());
+  for (auto& h : frameHooks_) h(*world_);
+  if (window_) {
+    Draw();
+    SDL_RenderPresent(renderer_);
+  }
+}
+
+void App::RunFrame() {
+  Uint64 start = SDL_GetPerformanceCounter();
+  StepFrame();
+  int fps = world_->time().targetFrameRate();
+  if (!window_ || fps <= 0) return;
+  double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                 static_cast<double>(SDL_GetPerformanceFrequency());
+  double left = 1.0 / fps - spent;
+  if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
+void App::Run() {
+  while (!quitting_) RunFrame();
+}
+
+void App::Quit() {
+  SetPaused(true);
+  quitting_ = true;
+}
+
+bool App::Tap(Vec2 screenPx) { return tap_ ? tap_(*world_, screenPx) : false; }
+
+void App::Pointer(const PointerEvent& e) {
+  if (pointer_) pointer_(*world_, e);
+}
+
+std::optional<Vec2> App::ScreenPointOf(GameObject& obj) {
+  if (!screenPoint_) return std::nullopt;
+  std::optional<Vec2> p = screenPoint_(*world_, obj, width_, height_);
+  if (!p || p->x < 0 || p->y < 0 || p->x >= static_cast<float>(width_) || p->y >= static_cast<float>(height_))
+    return std::nullopt;
+  return p;
+}
+
+void App::Draw() {
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (draw_) {
+    draw_(renderer_, *world_, width_, height_);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 38, 24, 52, 255);
+    SDL_RenderClear(renderer_);
+  }
+}
+
+bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
+  if (!renderer_) {
+    *error = "no renderer";
+    return false;
+  }
+  Draw();
+  int rc;
+  if (surface_) {
+    SDL_RenderFlush(renderer_);
+    rc = IMG_SavePNG(surface_, file.string().c_str());
+  } else {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888);
+    if (!shot) {
+      *error = SDL_GetError();
+      return false;
+    }
+    rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch);
+    if (rc == 0) rc = IMG_SavePNG(shot, file.string().c_str());
+    SDL_FreeSurface(shot);
+  }
+  if (rc != 0) {
+    *error = "cannot write " + file.string() + ": " + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+Json App::State(const std::vector<std::string>& paths) {
+  const Time& t = world_->time();
+  Json j = {{"frame", t.frameCount()},
+            {"time", t.time()},
+            {"unscaledTime", t.unscaledTime()},
+            {"timeScale", t.timeScale()}};
+  Json objects = Json::object();
+  for (const std::string& p : paths) {
+    GameObject* obj = world_->Find(p);
+    objects[p] = obj ? DumpObject(*obj) : Json(nullptr);
+  }
+  j["objects"] = std::move(objects);
+  for (auto& [name, provider] : providers_) j[name] = provider();
+  return j;
+}
+
+}  // namespace engine

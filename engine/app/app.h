@@ -1,0 +1,156 @@
+#pragma once
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/platform/input_events.h"
+#include "engine/platform/pause_debouncer.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/world.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+struct AppOptions {
+  bool headless = false;
+  // Screen size in pixels; 0 takes the default of the mode (a 540 x 960 window,
+  // a 1080 x 1920 headless surface).
+  int width = 0, height = 0;
+  std::string title = "App";
+  std::filesystem::path assetDir;
+  // Where the game keeps its files. Empty: the system's per-user folder for
+  // org/appName in a window; a fresh temporary folder headless, so scripted
+  // runs never touch a player's files.
+  std::filesystem::path dataDir;
+  std::string org = "App", appName = "App";
+  std::optional<uint64_t> seed;
+  std::string deviceLanguage;  // empty: from the system locale
+};
+
+// One running program: SDL, the window (or the headless surface), the
+// renderer, the World, its clock, and the frame loop. Init fills the world's
+// Environment (data folder, device language) before any scene loads.
+//
+// Other modules plug in through hooks:
+// - draw: paints a frame. Headless runs draw only when a screenshot is taken,
+//   so nothing the game depends on may happen in it (use world services);
+// - tap: routes a tap at a screen point (canvas first, then world colliders);
+//   returns whether something took it;
+// - pointer: presses, moves and releases, for drags;
+// - screen point: where an object shows on screen, for scripted taps;
+// - pause: delivers pause(true/false), by default World::SendApplicationPause;
+// - frame: runs after each World::Step;
+// - state providers: extra sections of the driver's `state` output.
+class App {
+ public:
+  using DrawHook = std::function<void(SDL_Renderer*, World&, int w, int h)>;
+  using TapHook = std::function<bool(World&, Vec2 screenPx)>;
+  using PointerHook = std::function<void(World&, const PointerEvent&)>;
+  using ScreenPointHook = std::function<std::optional<Vec2>(World&, GameObject&, int w, int h)>;
+  using PauseHook = std::function<void(World&, bool paused)>;
+  using FrameHook = std::function<void(World&)>;
+  using StateProvider = std::function<Json()>;
+
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Starts SDL and makes the window or surface and the renderer. False with
+  // the reason in `error` when that fails.
+  bool Init(std::string* error);
+  // Loads the first scene; false with the loader's message.
+  bool LoadFirstScene(const std::string& name, std::string* error);
+
+  World& world() { return *world_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
+  bool headless() const { return options_.headless; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::string& deviceLanguage() const { return deviceLanguage_; }
+  // Also what the world's Environment reports from now on.
+  void SetDeviceLanguage(std::string code);
+  FrameClock& clock() { return *clock_; }
+  // A window runs on the wall clock and headless on 1/60 s steps; a scripted
+  // run in a window takes the stepped clock too, so its timing is exact.
+  void SetClock(std::unique_ptr<FrameClock> c) { clock_ = std::move(c); }
+
+  void SetDrawHook(DrawHook h) { draw_ = std::move(h); }
+  void SetTapHook(TapHook h) { tap_ = std::move(h); }
+  void SetPointerHook(PointerHook h) { pointer_ = std::move(h); }
+  void SetScreenPointHook(ScreenPointHook h) { screenPoint_ = std::move(h); }
+  void SetPauseHook(PauseHook h) { pause_ = std::move(h); }
+  void AddFrameHook(FrameHook h) { frameHooks_.push_back(std::move(h)); }
+  // A section of the state output; a second provider of a name replaces the first.
+  void AddStateProvider(const std::string& name, StateProvider p);
+
+  // --- frame
+  // One frame: window events (in a window), World::Step with the clock's
+  // delta, frame hooks, and drawing (in a window).
+  void StepFrame();
+  // StepFrame, then in a window a sleep to keep to the target frame rate.
+  void RunFrame();
+  // The loop of a window: RunFrame until quit.
+  void Run();
+  // Closing: pause(true) (once, see SetPaused) so the pause save runs, then the loop ends.
+  void Quit();
+  bool quitting() const { return quitting_; }
+
+  // --- input
+  // Routes a tap through the tap hook; true when something took it.
+  bool Tap(Vec2 screenPx);
+  void Pointer(const PointerEvent& e);
+  // Where `obj` shows on screen, when the screen point hook knows it and the
+  // point lies on the screen.
+  std::optional<Vec2> ScreenPointOf(GameObject& obj);
+  // Pause and resume, debounced: pause(true) is never sent twice in a row.
+  void SetPaused(bool paused) { debouncer_.Set(paused); }
+  bool paused() const { return debouncer_.paused(); }
+
+  // --- output
+  // Draws the current frame and writes it as PNG; false with the reason.
+  bool Screenshot(const std::filesystem::path& file, std::string* error);
+  // {"frame", "time", "unscaledTime", "timeScale", "objects": {PATH: object or null}, providers...}
+  Json State(const std::vector<std::string>& paths);
+
+ private:
+  static int EventFilter(void* self, SDL_Event* e);
+  void PumpEvents();
+  void UpdateSizes();
+  void Draw();
+
+  AppOptions options_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<FrameClock> clock_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless target
+  SDL_Renderer* renderer_ = nullptr;
+  bool sdlStarted_ = false;
+  bool filterInstalled_ = false;
+  bool tempDataDir_ = false;  // made by us, removed at exit
+  int width_ = 0, height_ = 0;
+  std::filesystem::path dataDir_;
+  std::string deviceLanguage_;
+  bool quitting_ = false;
+  PauseDebouncer debouncer_;
+  EventTranslator translator_;
+
+  DrawHook draw_;
+  TapHook tap_;
+  PointerHook pointer_;
+  ScreenPointHook screenPoint_;
+  PauseHook pause_;
+  std::vector<FrameHook> frameHooks_;
+  std::vector<std::pair<std::string, StateProvider>> providers_;
+};
+
+}  // namespace engine

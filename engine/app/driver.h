@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class App;
+
+// One line of a driver script.
+//
+//   wait SECONDS          run round(SECONDS * 60) frames of 1/60 s
+//   frames N              run N frames
+//   tap PATH              tap the object at PATH (see Driver)
+//   tap-at X Y            tap at screen pixels X, Y
+//   pause / resume        the app goes to the background / comes back
+//   screenshot FILE.png   draw the frame and write it as PNG
+//   state [PATH ...]      one line of JSON on standard output
+//   lang CODE             the device language the platform reports from now on
+//   seed N                reseed the world's random numbers
+//   quit                  pause, then stop (the end of the script does the same)
+//
+// Words are separated by spaces; "double quotes" keep a path with spaces in
+// one word. Blank lines and lines starting with # are skipped, and a word
+// starting with # begins a comment to the end of the line.
+struct DriverCommand {
+  enum class Kind { Wait, Frames, Tap, TapAt, Pause, Resume, Screenshot, State, Lang, Seed, Quit };
+  Kind kind = Kind::Quit;
+  int line = 0;
+  std::string text;               // the line as written, for messages
+  int64_t frames = 0;             // Wait (converted) and Frames
+  std::vector<std::string> args;  // Tap: path; Screenshot: file; State: paths; Lang: code
+  Vec2 at;                        // TapAt
+  uint64_t seed = 0;              // Seed
+};
+
+// A line that cannot be parsed or run; what() reads
+// `line 3: "jump 2": unknown command "jump"`.
+class DriverError : public std::runtime_error {
+ public:
+  DriverError(int line, std::string text, const std::string& message);
+  int line() const { return line_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  int line_;
+  std::string text_;
+};
+
+// Parses one line; nothing for blank lines and comments. Throws DriverError.
+std::optional<DriverCommand> ParseDriverLine(std::string_view line, int lineNumber);
+// Parses a whole script, so a bad line stops the run before anything happens.
+std::vector<DriverCommand> ParseDriverScript(std::istream& in);
+
+// Runs commands against an App.
+//
+// `tap PATH` delivers the tap where the object shows on screen (the app's
+// screen point hook), through the same routing as a finger: pointer down, up,
+// then the tap hook, so whatever lies on top takes it. An object with no place
+// on screen (no hook for it, or off screen) gets World::SendTap directly.
+class Driver {
+ public:
+  Driver(App& app, std::ostream& out) : app_(app), out_(out) {}
+
+  // Throws DriverError when the command cannot be carried out (no such object,
+  // a point off screen, an unwritable screenshot).
+  void Execute(const DriverCommand& c);
+  // After `quit`, or when the window was closed.
+  bool finished() const;
+
+ private:
+  void RunFrames(int64_t n);
+
+  App& app_;
+  std::ostream& out_;
+};
+
+// Exit codes of a scripted run.
+constexpr int kDriverOk = 0, kDriverRunFailed = 1, kDriverBadLine = 2;
+
+// Runs a script (parsed whole first) or commands read one by one from a stream
+// (standard input), then quits. Messages go to `err`, state lines to `out`.
+int RunDriverScript(App& app, std::istream& script, std::ostream& out, std::ostream& err);
+int RunDriverStream(App& app, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace engine

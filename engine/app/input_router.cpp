@@ -1,0 +1,43 @@
+#include "engine/app/input_router.h"
+
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/world.h"
+
+namespace engine::input {
+namespace {
+constexpr uint32_t kTapMask = ~(1u << kIgnoreTapsLayer);
+}
+
+void UseDrawOrderForTaps(World& world) {
+  world.Service<Physics2D>().SetOrderKey([](const GameObject* obj) {
+    DrawOrder o = DrawOrderKey(obj);
+    // Greater is on top: later layers and orders, then lower on the screen.
+    return SortKey{static_cast<double>(o.layer), static_cast<double>(o.order), -static_cast<double>(o.y)};
+  });
+}
+
+bool TapWorld(World& world, Vec2 sdlPixel, int screenHeight) {
+  Camera* cam = Camera::main(world);
+  if (!cam) return false;
+  Vec3 p = cam->ScreenToWorldPoint(Vec3(SdlToScreen(sdlPixel, screenHeight), 0));
+  std::vector<GameObject*> hits = world.Service<Physics2D>().HitTestTap(p.xy(), kTapMask);
+  if (hits.empty()) return false;
+  world.SendTap(hits.front());
+  return true;
+}
+
+std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight) {
+  Camera* cam = Camera::main(world);
+  if (!cam) return std::nullopt;
+  Vec2 sdl = ScreenToSdl(cam->WorldToScreenPoint(obj.transform().position()).xy(), screenHeight);
+  // Only a point where the tap really lands on this object counts.
+  Vec3 back = cam->ScreenToWorldPoint(Vec3(SdlToScreen(sdl, screenHeight), 0));
+  std::vector<GameObject*> hits = world.Service<Physics2D>().HitTestTap(back.xy(), kTapMask);
+  if (hits.empty() || hits.front() != &obj) return std::nullopt;
+  return sdl;
+}
+
+}  // namespace engine::input

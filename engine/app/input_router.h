@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+
+// Where a tap on the screen goes. Screen pixels here are SDL's (y down).
+// The canvas takes a tap first; a tap no canvas element takes reaches the
+// topmost world collider under it (by draw order).
+namespace input {
+
+// Colliders on this layer never take taps (path-finding blockers, triggers
+// that only sense other colliders).
+constexpr int kIgnoreTapsLayer = 2;
+
+// Delivers a tap to the world: OnTap on the components of the topmost
+// collider's object under the point. False when nothing was hit.
+bool TapWorld(World& world, Vec2 sdlPixel, int screenHeight);
+
+// The SDL pixel where a tap would hit this world object (its position seen by
+// the main camera), when the object has a collider that takes taps there.
+std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight);
+
+// Makes the physics hit test order taps like the drawing does.
+void UseDrawOrderForTaps(World& world);
+
+}  // namespace input
+}  // namespace engine

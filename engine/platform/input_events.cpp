@@ -1,0 +1,95 @@
+#include "engine/platform/input_events.h"
+
+namespace engine {
+
+void EventTranslator::SetSizes(int windowW, int windowH, int pixelW, int pixelH) {
+  windowW_ = windowW > 0 ? windowW : 1;
+  windowH_ = windowH > 0 ? windowH : 1;
+  pixelW_ = pixelW > 0 ? pixelW : windowW_;
+  pixelH_ = pixelH > 0 ? pixelH : windowH_;
+}
+
+Vec2 EventTranslator::FromWindow(float x, float y) const {
+  return {x * static_cast<float>(pixelW_) / static_cast<float>(windowW_),
+          y * static_cast<float>(pixelH_) / static_cast<float>(windowH_)};
+}
+
+int EventTranslator::Press(int64_t id, Vec2 p, PlatformAction out[2]) {
+  down_[id] = p;
+  out[0].kind = PlatformAction::Kind::Pointer;
+  out[0].pointer = {PointerEvent::Phase::Down, id, p};
+  return 1;
+}
+
+int EventTranslator::Motion(int64_t id, Vec2 p, PlatformAction out[2]) {
+  if (!down_.count(id)) return 0;  // hovering is of no interest
+  out[0].kind = PlatformAction::Kind::Pointer;
+  out[0].pointer = {PointerEvent::Phase::Move, id, p};
+  return 1;
+}
+
+int EventTranslator::Release(int64_t id, Vec2 p, PlatformAction out[2]) {
+  auto it = down_.find(id);
+  if (it == down_.end()) return 0;  // pressed before the window had focus, or outside it
+  Vec2 start = it->second;
+  down_.erase(it);
+  out[0].kind = PlatformAction::Kind::Pointer;
+  out[0].pointer = {PointerEvent::Phase::Up, id, p};
+  if ((p - start).Length() > tapSlop_) return 1;
+  out[1].kind = PlatformAction::Kind::Tap;
+  out[1].position = p;
+  return 2;
+}
+
+int EventTranslator::Translate(const SDL_Event& e, PlatformAction out[2]) {
+  out[0] = out[1] = PlatformAction{};
+  constexpr int64_t kMouse = 0;
+  switch (e.type) {
+    case SDL_QUIT:
+      out[0].kind = PlatformAction::Kind::Quit;
+      return 1;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          down_.clear();  // a release will not reach us
+          out[0].kind = PlatformAction::Kind::Pause;
+          return 1;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out[0].kind = PlatformAction::Kind::Resume;
+          return 1;
+        case SDL_WINDOWEVENT_CLOSE:
+          out[0].kind = PlatformAction::Kind::Quit;
+          return 1;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          out[0].kind = PlatformAction::Kind::Resized;
+          return 1;
+        default:
+          return 0;
+      }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return 0;
+      return Press(kMouse, FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), out);
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return 0;
+      return Release(kMouse, FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), out);
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return 0;
+      return Motion(kMouse, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), out);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      // Finger ids start at 0 on some systems; keep them apart from the mouse.
+      int64_t id = static_cast<int64_t>(e.tfinger.fingerId) + 1;
+      Vec2 p{e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_)};
+      if (e.type == SDL_FINGERDOWN) return Press(id, p, out);
+      if (e.type == SDL_FINGERUP) return Release(id, p, out);
+      return Motion(id, p, out);
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace engine

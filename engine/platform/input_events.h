@@ -1,0 +1,56 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+// A pointer going down, moving or coming up (mouse button or finger), in
+// renderer pixels. Drags (sliders, the camera) follow these; taps are separate.
+struct PointerEvent {
+  enum class Phase { Down, Move, Up };
+  Phase phase = Phase::Down;
+  int64_t id = 0;  // 0 for the mouse, the finger id for touches
+  Vec2 position;
+};
+
+// What the frame loop has to act on after one SDL event.
+struct PlatformAction {
+  enum class Kind { None, Pointer, Tap, Pause, Resume, Quit, Resized };
+  Kind kind = Kind::None;
+  PointerEvent pointer;  // Kind::Pointer
+  Vec2 position;         // Kind::Tap, renderer pixels
+};
+
+// Turns SDL window, mouse and touch events into the game's terms.
+//
+// A tap is a press released within `tapSlop` pixels of where it went down
+// (further is a drag). Touches produce taps from finger events; the mouse
+// events SDL synthesises for touches are dropped so a finger taps once.
+// Window coordinates are scaled to renderer pixels (high-DPI screens).
+// Minimise and focus loss pause, restore and focus gain resume, closing quits;
+// repeated pauses are left for a PauseDebouncer to fold.
+class EventTranslator {
+ public:
+  // Window size in window coordinates and the renderer's output in pixels.
+  void SetSizes(int windowW, int windowH, int pixelW, int pixelH);
+  void SetTapSlop(float pixels) { tapSlop_ = pixels; }
+
+  // Up to two actions per event (a release gives Pointer Up, then maybe Tap).
+  int Translate(const SDL_Event& e, PlatformAction out[2]);
+
+ private:
+  Vec2 FromWindow(float x, float y) const;
+  int Press(int64_t id, Vec2 p, PlatformAction out[2]);
+  int Release(int64_t id, Vec2 p, PlatformAction out[2]);
+  int Motion(int64_t id, Vec2 p, PlatformAction out[2]);
+
+  int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
+  float tapSlop_ = 24;
+  std::map<int64_t, Vec2> down_;  // pointers held, with where they went down
+};
+
+}  // namespace engine

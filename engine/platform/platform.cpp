@@ -1,0 +1,44 @@
+#include "engine/platform/platform.h"
+
+#include <SDL.h>
+
+#include <cctype>
+
+namespace engine {
+
+std::string NormalizeLanguageCode(std::string_view code) {
+  auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  if (code.size() < 2 || !letter(code[0]) || !letter(code[1])) return {};
+  if (code.size() > 2 && code[2] != '_' && code[2] != '-' && code[2] != '.' && code[2] != '@') return {};
+  std::string out;
+  out += static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
+  out += static_cast<char>(std::toupper(static_cast<unsigned char>(code[1])));
+  return out;
+}
+
+std::string DeviceLanguage() {
+  std::string lang;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    for (SDL_Locale* l = locales; l->language && lang.empty(); ++l) lang = NormalizeLanguageCode(l->language);
+    SDL_free(locales);
+  }
+  return lang.empty() ? "EN" : lang;
+}
+
+std::filesystem::path PrefPath(const std::string& org, const std::string& app) {
+  char* p = SDL_GetPrefPath(org.c_str(), app.c_str());
+  if (!p) return {};
+  std::filesystem::path out(p);
+  SDL_free(p);
+  return out;
+}
+
+std::filesystem::path ExecutableDir() {
+  char* p = SDL_GetBasePath();
+  if (!p) return {};
+  std::filesystem::path out(p);
+  SDL_free(p);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Shared pieces of the game tests: a log capture, a fresh data folder, and a
+// world set up like the game's (environment, simulated audio, the build's assets).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/app/environment.h"
+#include "engine/audio/audio_service.h"
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+
+namespace gametest {
+
+struct LogCapture {
+  std::vector<std::pair<engine::LogLevel, std::string>> lines;
+  engine::LogSink old;
+  LogCapture() {
+    old = engine::SetLogSink([this](engine::LogLevel l, std::string_view s) { lines.emplace_back(l, std::string(s)); });
+  }
+  ~LogCapture() { engine::SetLogSink(old); }
+  int Count(const std::string& containing) const {
+    int n = 0;
+    for (const auto& [level, text] : lines) n += text.find(containing) != std::string::npos;
+    return n;
+  }
+  bool Has(const std::string& exact) const {
+    for (const auto& [level, text] : lines)
+      if (text == exact) return true;
+    return false;
+  }
+};
+
+// A data folder of its own for each test, removed afterwards.
+inline std::filesystem::path FreshDataDir(const std::string& tag) {
+  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("potion_" + tag + "_" + info->test_suite_name() + "_" + info->name() + "_" +
+                               std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+// Points a world at a data folder with simulated audio.
+inline void PrepareWorld(engine::World& world, const std::filesystem::path& dataDir, const std::string& deviceLang = "EN") {
+  world.Service<engine::Environment>().SetDataDir(dataDir);
+  world.Service<engine::Environment>().SetDeviceLanguage(deviceLang);
+  world.Service<engine::AudioService>().SetSimulated(true);
+}
+
+template <class F>
+bool StepUntil(engine::World& world, F done, double limitSeconds = 10.0) {
+  for (double t = 0; t < limitSeconds && !done(); t += 1.0 / 60.0) world.Step(1.0f / 60.0f);
+  return done();
+}
+
+inline void StepSeconds(engine::World& world, double seconds) {
+  int frames = static_cast<int>(seconds * 60.0 + 0.5);
+  for (int i = 0; i < frames; ++i) world.Step(1.0f / 60.0f);
+}
+
+}  // namespace gametest

@@ -1,0 +1,176 @@
+#include "game/core/save_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/save/save_store.h"
+#include "game_test_support.h"
+
+namespace fs = std::filesystem;
+using gametest::LogCapture;
+
+namespace {
+
+class SaveManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = gametest::FreshDataDir("save"); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A fresh world on the same data folder, as at every launch.
+  SaveManager* Launch(const std::string& deviceLang = "EN") {
+    world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
+    gametest::PrepareWorld(*world, dir, deviceLang);
+    return world->CreateObject("Main")->AddComponent<SaveManager>();
+  }
+  engine::Preferences& prefs() { return world->Service<engine::Environment>().prefs(); }
+  std::vector<fs::path> Files(const std::string& prefix) const {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+    return out;
+  }
+
+  fs::path dir;
+  std::unique_ptr<engine::World> world;
+};
+
+}  // namespace
+
+TEST_F(SaveManagerTest, LanguageAtCreationFollowsPreferenceThenDevice) {
+  struct Case {
+    const char* device;
+    const char* stored;  // nullptr: no "Lang" preference
+    const char* expect;
+  };
+  for (Case c : {Case{"TH", nullptr, "TH"}, Case{"EN", nullptr, "EN"}, Case{"FR", nullptr, "EN"},
+                 Case{"TH", "ES", "ES"}, Case{"EN", "TH", "TH"}}) {
+    fs::remove_all(dir);
+    if (c.stored) {
+      engine::Preferences p(dir / "prefs.json");
+      fs::create_directories(dir);
+      p.SetString("Lang", c.stored);
+      ASSERT_TRUE(p.Save());
+    }
+    SaveManager* sm = Launch(c.device);
+    EXPECT_EQ(sm->lang, c.expect) << "device " << c.device;
+    EXPECT_EQ(SaveManager::Ins, sm);
+  }
+}
+
+TEST_F(SaveManagerTest, RateIsCreatedAsZeroButAnExistingOneKept) {
+  Launch();
+  EXPECT_TRUE(prefs().HasKey("rate"));
+  EXPECT_EQ(prefs().GetInt("rate", -1), 0);
+  prefs().SetInt("rate", 7);
+  prefs().Save();
+  Launch();
+  EXPECT_EQ(prefs().GetInt("rate", -1), 7);
+}
+
+TEST_F(SaveManagerTest, LoadWithoutAFileBuildsANewGameAndCallsBackOnce) {
+  LogCapture log;
+  SaveManager* sm = Launch();
+  int loaded = 0;
+  sm->onLoaded = [&] { ++loaded; };
+  sm->Load();
+  EXPECT_EQ(loaded, 1);
+  EXPECT_TRUE(log.Has("new data!!"));
+  EXPECT_FALSE(log.Has("Save Loaded"));
+  EXPECT_EQ(sm->data.money, 300);
+  EXPECT_EQ(sm->data.tut, -1);
+  EXPECT_FALSE(fs::exists(dir / "system.sav"));  // nothing is written until a save
+}
+
+TEST_F(SaveManagerTest, SavedRecordIsReadBackByTheNextLaunch) {
+  SaveManager* sm = Launch();
+  sm->Load();
+  sm->data.money = 1234;
+  sm->data.tut = 1;
+  int saved = 0;
+  sm->onSaved = [&] { ++saved; };
+  sm->Save();
+  sm->data.money = 4321;
+  sm->Save();
+  EXPECT_EQ(saved, 2);
+
+  // One key, holding the latest record; the bytes carry no readable field name.
+  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  auto value = store.Load("system", "system.sav");
+  ASSERT_TRUE(value.ok());
+  EXPECT_EQ(value.value()["money"], 4321);
+  std::ifstream in(dir / "system.sav", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes.find("money"), std::string::npos);
+
+  LogCapture log;
+  SaveManager* again = Launch();
+  again->Load();
+  EXPECT_TRUE(log.Has("Save Loaded"));
+  EXPECT_EQ(again->data.money, 4321);
+  EXPECT_EQ(again->data.tut, 1);
+}
+
+TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndTheBackupRestored) {
+  SaveManager* sm = Launch();
+  sm->Load();
+  sm->data.money = 500;
+  sm->Save();  // the good save that becomes the backup
+  sm->data.money = 600;
+  sm->Save();
+  {
+    std::fstream f(dir / "system.sav", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(90);
+    char c;
+    f.read(&c, 1);
+    f.seekp(90);
+    c ^= 0x40;
+    f.write(&c, 1);
+  }
+  LogCapture log;
+  SaveManager* again = Launch();
+  again->Load();
+  EXPECT_EQ(again->data.money, 500);  // never half-loaded: the whole previous record
+  EXPECT_EQ(Files("system.sav.damaged").size(), 1u);
+  EXPECT_GE(log.Count("cannot be read"), 1);
+  EXPECT_GE(log.Count("restored from its backup"), 1);
+  // The restored record is back in place, so a quit before the next save keeps it.
+  SaveManager* third = Launch();
+  third->Load();
+  EXPECT_EQ(third->data.money, 500);
+}
+
+TEST_F(SaveManagerTest, UnreadableFileWithoutBackupStartsANewGameAndKeepsTheFile) {
+  fs::create_directories(dir);
+  { std::ofstream(dir / "system.sav", std::ios::binary) << "this is not a save file at all"; }
+  LogCapture log;
+  SaveManager* sm = Launch();
+  sm->Load();
+  EXPECT_EQ(sm->data.money, 300);
+  EXPECT_TRUE(log.Has("new data!!"));
+  ASSERT_EQ(Files("system.sav.damaged").size(), 1u);
+  std::ifstream in(Files("system.sav.damaged")[0]);
+  std::string kept((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(kept, "this is not a save file at all");
+}
+
+TEST_F(SaveManagerTest, FileWithoutTheRecordKeyIsANewGame) {
+  fs::create_directories(dir);
+  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  ASSERT_TRUE(store.Save("other", 1, "system.sav").ok());
+  SaveManager* sm = Launch();
+  sm->Load();
+  EXPECT_EQ(sm->data.money, 300);
+  EXPECT_TRUE(Files("system.sav.damaged").empty());
+}
+
+TEST_F(SaveManagerTest, RecordOfTheWrongShapeIsNotHalfLoaded) {
+  fs::create_directories(dir);
+  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  ASSERT_TRUE(store.Save("system", {{"money", 999}, {"plants", "not a list"}}, "system.sav").ok());
+  LogCapture log;
+  SaveManager* sm = Launch();
+  sm->Load();
+  EXPECT_EQ(sm->data.money, 300);  // a new game, not 999 with default plants
+  EXPECT_GE(log.Count("not a valid record"), 1);
+}
