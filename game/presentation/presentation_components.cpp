@@ -5,8 +5,10 @@
 #include "game/presentation/object_with_light.h"
 #include "game/presentation/random_animation.h"
 #include "game/presentation/remover.h"
+#include "game/presentation/seed_bag_fx.h"
 #include "game/presentation/sound_manager.h"
 #include "game/presentation/twist_sprite_controller.h"
+#include "game/presentation/water_drop_fx.h"
 
 void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<SoundManager>("SoundManager");
@@ -15,4 +17,6 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<ObjectWithLight>("ObjectWithLight");
   registry.Register<RandomAnimation>("RandomAnimation");
   registry.Register<Remover>("Remover");
+  registry.Register<WaterDropFX>("WaterDropFX");
+  registry.Register<SeedBagFX>("SeedBagFX");
 }

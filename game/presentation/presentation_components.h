@@ -5,5 +5,5 @@ class ComponentRegistry;
 }
 
 // Registers the presentation components (sound front end, sprite and light
-// utilities) by name. Idempotent.
+// utilities, pooled pop-up effects) by name. Idempotent.
 void RegisterPresentationComponents(engine::ComponentRegistry& registry);

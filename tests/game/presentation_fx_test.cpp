@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -9,13 +10,16 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_library.h"
+#include "engine/core/log.h"
 #include "engine/engine_components.h"
+#include "engine/pool/object_pool.h"
 #include "engine/render/camera.h"
 #include "engine/render/light2d.h"
 #include "engine/render/material.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
@@ -24,7 +28,9 @@
 #include "game/presentation/presentation_components.h"
 #include "game/presentation/random_animation.h"
 #include "game/presentation/remover.h"
+#include "game/presentation/seed_bag_fx.h"
 #include "game/presentation/twist_sprite_controller.h"
+#include "game/presentation/water_drop_fx.h"
 
 using namespace engine;
 
@@ -371,6 +377,124 @@ TEST_F(PresentationFxTest, RemoverDestroysOnRealTimeUnlessDisabledOnce) {
     world.Destroy(g);
     world.Step(kDt);
   }
+}
+
+// ---------------------------------------------------------------- pooled pop-up effects
+
+TEST_F(PresentationFxTest, SplashTakesItsColourAndGoesBackAfterThreeRealSeconds) {
+  world.time().SetTimeScale(0);  // the app paused for saving: the splash still ends
+  const Color potion{0.3f, 0.8f, 0.7f, 0.5f};
+
+  GameObject* splash = world.Instantiate("WaterDropFX");
+  auto* fx = splash->GetComponent<WaterDropFX>();
+  ASSERT_NE(fx, nullptr);
+  ParticleSystem* drops = fx->particles.get();
+  ASSERT_NE(drops, nullptr);
+  int returned = 0;
+  fx->onReturn = [&] { ++returned; };
+  world.Step(kDt);
+  EXPECT_FALSE(drops->isPlaying());
+
+  fx->Play(potion);
+  EXPECT_EQ(drops->startColor, potion);
+  EXPECT_TRUE(drops->isPlaying());
+  ASSERT_GT(drops->particleCount(), 0u);
+  for (const auto& p : drops->particles()) EXPECT_EQ(p.color, potion);
+  Run(2.95);
+  EXPECT_EQ(returned, 0);
+  Run(0.1);
+  EXPECT_EQ(returned, 1);
+  Run(4);
+  EXPECT_EQ(returned, 1);
+
+  // Without a return set, the pool that made it takes it back.
+  GameObject* poolObj = world.CreateObject("Pools");
+  poolObj->SetActive(false);
+  auto* pool = poolObj->AddComponent<ObjectPool>();
+  pool->templateName = "WaterDropFX";
+  poolObj->SetActive(true);
+  GameObject* pooled = pool->Spawn({1, 2, 0});
+  ASSERT_NE(pooled, nullptr);
+  pooled->GetComponent<WaterDropFX>()->Play(potion);
+  Run(2.95);
+  EXPECT_FALSE(pool->IsIdle(pooled));
+  Run(0.1);
+  EXPECT_TRUE(pool->IsIdle(pooled));
+  EXPECT_FALSE(pooled->activeSelf());
+}
+
+TEST_F(PresentationFxTest, SeedBagShowsForTwoRealSecondsPerPlayWithoutCancelling) {
+  world.time().SetTimeScale(0);
+  GameObject* plot = world.CreateObject("Plot");
+  GameObject* root = world.Instantiate("SeedBag", plot);
+  auto* fx = root->GetComponent<SeedBagFX>();
+  ASSERT_NE(fx, nullptr);
+  Animator* anim = fx->bag.get();
+  ASSERT_NE(anim, nullptr);
+  ASSERT_NE(fx->seedParticles.get(), nullptr);
+  GameObject* bag = anim->gameObject();
+  EXPECT_FALSE(bag->activeSelf());
+
+  fx->Play();  // t = 0
+  EXPECT_TRUE(bag->activeSelf());
+  EXPECT_FALSE(anim->CurrentStateName().empty());
+  EXPECT_TRUE(fx->seedParticles->isPlaying());
+  anim->Advance(0.25f);
+  EXPECT_GT(anim->normalizedTime(), 0);
+  Run(1);
+  fx->Play();  // t = 1: the shake starts over
+  EXPECT_FLOAT_EQ(anim->normalizedTime(), 0);
+
+  Run(0.95);
+  EXPECT_TRUE(bag->activeSelf());
+  Run(0.1);  // t = 2.05: the first Play's hiding cuts the second short
+  EXPECT_FALSE(bag->activeSelf());
+  Run(0.45);
+  fx->Play();  // t = 2.5
+  EXPECT_TRUE(bag->activeSelf());
+  Run(0.45);
+  EXPECT_TRUE(bag->activeSelf());
+  Run(0.1);  // t = 3.05: hidden 2 s after the second Play
+  EXPECT_FALSE(bag->activeSelf());
+}
+
+TEST_F(PresentationFxTest, EffectTemplatesBuildAndDrawTheirPictures) {
+  std::vector<std::string> faults;
+  LogSink old = SetLogSink([&](LogLevel level, std::string_view text) {
+    if (level != LogLevel::Info) faults.emplace_back(text);
+  });
+  SoftwareScreen screen(200, 400);
+  ASSERT_TRUE(screen.ok());
+  Renderer renderer(screen.renderer());
+  GameObject* camObj = world.CreateObject("Main Camera");
+  camObj->transform().SetPosition({0, 0, -10});
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->orthographicSize = 2;
+  cam->backgroundColor = {0, 0, 0, 1};
+
+  GameObject* bagRoot = world.Instantiate("SeedBag");
+  bagRoot->GetComponent<SeedBagFX>()->Play();
+  GameObject* splash = world.Instantiate("WaterDropFX");
+  splash->transform().SetPosition({0, -1, 0});
+  splash->GetComponent<WaterDropFX>()->Play({0.5f, 0.2f, 0.8f, 1});
+  world.Step(kDt);
+  renderer.RenderFrame(world, screen.width(), screen.height());
+  SetLogSink(old);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+
+  for (const char* name : {"fx/drop", "fx/seed_bag"}) {
+    const SpriteInfo* info = world.Service<SpriteLibrary>().Find(name);
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_TRUE(info->vector);
+  }
+  EXPECT_TRUE(world.Service<ClipLibrary>().Load("seed_bag_shake")->loop);
+  // The bag is drawn where it hangs: something other than the background at its centre.
+  Vec3 s = cam->WorldToScreenPoint(bagRoot->FindChild("Bag")->transform().position());
+  SDL_Color px = screen.PixelAt(static_cast<int>(s.x), screen.height() - static_cast<int>(s.y));
+  EXPECT_GT(px.r + px.g + px.b, 60);
+  std::filesystem::path shots = std::filesystem::path(POTION_TEST_ASSET_DIR).parent_path() / "render-shots";
+  std::filesystem::create_directories(shots);
+  SaveScreenshotPNG(screen.renderer(), (shots / "presentation_fx.png").string());
 }
 
 }  // namespace
