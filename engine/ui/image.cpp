@@ -16,7 +16,7 @@ void Graphic::VisitGraphic(FieldVisitor& v) {
 void Image::Visit(FieldVisitor& v) {
   v.Field("sprite", sprite);
   VisitGraphic(v);
-  v.Field("type", type);
+  v.Field("imageType", imageType);
   v.Field("preserveAspect", preserveAspect);
   v.Field("fillCenter", fillCenter);
   v.Field("sliceBorder", sliceBorder);

@@ -34,7 +34,7 @@ enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 
 // A sprite (or a plain colour without one) filling the element's rectangle.
 //
-// type (numbers in scene data):
+// imageType (numbers in scene data):
 //  - Simple (0): the picture stretched over the rectangle; `preserveAspect`
 //    fits it inside, centred, with its own aspect ratio.
 //  - Sliced (1): nine-slice: corners keep their size, edges stretch along one
@@ -54,7 +54,7 @@ enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 class Image : public Graphic {
  public:
   std::string sprite;
-  ImageType type = ImageType::Simple;
+  ImageType imageType = ImageType::Simple;  // "imageType" in scene data ("type" names the component)
   bool preserveAspect = false;
   bool fillCenter = true;
   std::array<float, 4> sliceBorder{0, 0, 0, 0};

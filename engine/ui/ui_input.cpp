@@ -63,24 +63,34 @@ UiHit UiInput::HitTest(Vec2 p) {
   return {};
 }
 
-bool UiInput::Press(Vec2 p, UiHit& hit) {
+UiHit UiInput::Tap(Vec2 p) {
+  UiHit hit = HitTest(p);
+  if (!hit.target) {
+    hit.world = worldTap_ ? worldTap_(p) : false;
+    return hit;
+  }
+  if (!hit.interactable) return hit;
+  Ref<GameObject> target(hit.target), receiver(hit.receiver);
+  Ref<Selectable> control(hit.control);
+  if (auto* button = dynamic_cast<Button*>(hit.control)) button->onClick.Invoke();
+  if (auto* toggle = dynamic_cast<Toggle*>(control.get())) toggle->OnPressed();
+  if (auto* slider = dynamic_cast<Slider*>(control.get())) slider->SetFromScreenPoint(p);
+  if (GameObject* r = receiver.get()) world_.SendTap(r);
+  // A handler may have destroyed what was hit at once: report only what is still there.
+  hit.target = target.get();
+  hit.receiver = receiver.get();
+  hit.control = control.get();
+  return hit;
+}
+
+bool UiInput::PointerDown(Vec2 p) {
   down_ = true;
-  pressReceiver_.Reset();
-  pressControl_.Reset();
-  pressInteractable_ = false;
-  hit = HitTest(p);
-  if (!hit.target) return worldTap_ ? worldTap_(p) : false;
-  pressReceiver_.Reset(hit.receiver);
+  UiHit hit = HitTest(p);
   pressControl_.Reset(hit.control);
   pressInteractable_ = hit.interactable;
   if (hit.interactable)
     if (auto* slider = dynamic_cast<Slider*>(hit.control)) slider->SetFromScreenPoint(p);
-  return true;
-}
-
-bool UiInput::PointerDown(Vec2 p) {
-  UiHit hit;
-  return Press(p, hit);
+  return hit.target != nullptr;
 }
 
 void UiInput::PointerMove(Vec2 p) {
@@ -90,36 +100,10 @@ void UiInput::PointerMove(Vec2 p) {
 
 void UiInput::PointerUp(Vec2 p) {
   if (!down_) return;
+  PointerMove(p);
   down_ = false;
-  Ref<GameObject> receiver = pressReceiver_;
-  Ref<Selectable> control = pressControl_;
-  bool interactable = pressInteractable_;
-  pressReceiver_.Reset();
   pressControl_.Reset();
   pressInteractable_ = false;
-  if (!receiver || !interactable) return;
-  if (auto* slider = dynamic_cast<Slider*>(control.get())) {
-    slider->SetFromScreenPoint(p);
-    return;  // a drag, not a tap
-  }
-  UiHit release = HitTest(p);
-  if (release.receiver != receiver.get() || !release.interactable) return;  // slid off before letting go
-  if (auto* button = dynamic_cast<Button*>(control.get())) button->onClick.Invoke();
-  if (auto* toggle = dynamic_cast<Toggle*>(control.get())) toggle->OnPressed();
-  if (GameObject* r = receiver.get()) world_.SendTap(r);
-}
-
-UiHit UiInput::Tap(Vec2 p) {
-  UiHit hit;
-  Press(p, hit);
-  Ref<GameObject> target(hit.target), receiver(hit.receiver);
-  Ref<Selectable> control(hit.control);
-  PointerUp(p);
-  // A handler may have destroyed what was hit at once: report only what is still there.
-  hit.target = target.get();
-  hit.receiver = receiver.get();
-  hit.control = control.get();
-  return hit;
 }
 
 Selectable* UiInput::pressed() const { return down_ ? pressControl_.get() : nullptr; }

@@ -188,9 +188,9 @@ void UiRenderer::OnDeviceReset() {
   for (auto& [slot, e] : texts_)
     if (e.texture) SDL_DestroyTexture(e.texture);
   texts_.clear();
-  for (auto& [key, t] : greys_)
-    if (t) SDL_DestroyTexture(t);
-  greys_.clear();
+  for (auto& [key, e] : images_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  images_.clear();
 }
 
 bool UiRenderer::ApplyClip(RenderContext& ctx, bool clip, const Rect& c) {
@@ -248,9 +248,9 @@ void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
   if (!ApplyClip(ctx, clip, node.clip)) return;
 
   Affine2 m = FlipFor(ctx.height) * node.toScreen;
-  float sx = ColumnLength(m.a, m.b), sy = ColumnLength(m.c, m.d);
+  float sx = ColumnLength(m.a, m.b);
   SDL_Color c = ToSdlColor(col);
-  ImageType type = info ? img.type : (img.type == ImageType::Sliced ? ImageType::Simple : img.type);
+  ImageType type = info ? img.imageType : (img.imageType == ImageType::Sliced ? ImageType::Simple : img.imageType);
   Rect area = (img.preserveAspect && info && type != ImageType::Sliced) ? FitAspect(r, info->aspect()) : r;
 
   std::array<float, 4> border = img.sliceBorder;
@@ -259,15 +259,11 @@ void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
 
   SDL_Texture* tex = nullptr;
   if (info) {
-    float want = std::max(area.w * sx, area.h * sy * info->aspect());
+    // Measured with the x scale on both axes, so squashing the box does not rasterise again.
+    float want = std::max(area.w, area.h * info->aspect()) * sx;
     // Sliced: the corners are drawn at borderScale canvas units per source unit, so raster at that density.
     if (type == ImageType::Sliced) want = info->sourceSize.x * sx * std::max(img.borderScale, 0.01f);
-    if (grey) {
-      int w = 0, h = 0;
-      tex = GreyTexture(ctx, *info, want, &w, &h);
-    } else {
-      tex = ctx.textures->Get(*info, want).texture;
-    }
+    tex = ImageTexture(*info, static_cast<int>(std::lround(want)), grey);
     if (!tex) return;
   }
 
@@ -442,57 +438,71 @@ void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
   }
 }
 
-SDL_Texture* UiRenderer::GreyTexture(RenderContext& ctx, const SpriteInfo& info, float pixelWidth, int* w, int* h) {
-  int bucket = info.vector ? ctx.textures->BucketFor(pixelWidth) : 0;
-  std::string file = info.file.string();
-  auto key = std::make_pair(file, bucket);
-  auto it = greys_.find(key);
-  if (it == greys_.end()) {
-    // One raster size per sprite is kept: locked pictures rarely change size.
-    for (auto j = greys_.begin(); j != greys_.end();)
-      if (j->first.first == file) {
-        if (j->second) SDL_DestroyTexture(j->second);
-        j = greys_.erase(j);
-      } else {
-        ++j;
-      }
-    SDL_Texture* tex = nullptr;
-    SDL_RWops* rw = info.bytes ? SDL_RWFromConstMem(info.bytes->data(), static_cast<int>(info.bytes->size())) : nullptr;
-    SDL_Surface* loaded = nullptr;
-    if (rw) {
-      loaded = info.vector ? IMG_LoadSizedSVG_RW(rw, bucket, 0) : IMG_Load_RW(rw, 0);
-      SDL_RWclose(rw);
-    }
-    SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
-    if (s) {
-      SDL_LockSurface(s);
-      for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-          Uint32 p = row[x];
-          Uint32 r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-          Uint32 l = (299 * r + 587 * g + 114 * b + 500) / 1000;
-          row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
-        }
-      }
-      SDL_UnlockSurface(s);
-      tex = SDL_CreateTextureFromSurface(sdl_, s);
-      SDL_FreeSurface(s);
-    }
-    if (tex) {
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    } else {
-      LogWarning("sprite \"" + info.name + "\": cannot make its grey picture");
-    }
-    it = greys_.emplace(key, tex).first;
+SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool grey) {
+  width = std::clamp(width, 1, 4096);
+  if (!info.vector) width = 0;  // bitmaps have one size
+  ImageKey key{info.file.string(), width, grey};
+  auto it = images_.find(key);
+  if (it != images_.end()) {
+    it->second.frame = frame_;
+    return it->second.texture;
   }
-  if (it->second) SDL_QueryTexture(it->second, nullptr, nullptr, w, h);
-  return it->second;
+  // At most four sizes of one picture: drop the least recently drawn.
+  std::vector<std::map<ImageKey, ImageEntry>::iterator> same;
+  for (auto j = images_.begin(); j != images_.end(); ++j)
+    if (j->first.file == key.file && j->first.grey == grey) same.push_back(j);
+  if (same.size() >= 4) {
+    auto oldest = *std::min_element(same.begin(), same.end(),
+                                    [](auto a, auto b) { return a->second.frame < b->second.frame; });
+    if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+    images_.erase(oldest);
+  }
+
+  SDL_Texture* tex = nullptr;
+  SDL_RWops* rw = info.bytes ? SDL_RWFromConstMem(info.bytes->data(), static_cast<int>(info.bytes->size())) : nullptr;
+  SDL_Surface* loaded = nullptr;
+  if (rw) {
+    loaded = info.vector ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+  }
+  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (s && grey) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x) {
+        Uint32 p = row[x];
+        Uint32 r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        Uint32 l = (299 * r + 587 * g + 114 * b + 500) / 1000;  // luma
+        row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
+      }
+    }
+    SDL_UnlockSurface(s);
+  }
+  if (s) {
+    tex = SDL_CreateTextureFromSurface(sdl_, s);
+    SDL_FreeSurface(s);
+  }
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    ++stats_.imageRasterisations;
+  } else {
+    LogWarning("sprite \"" + info.name + "\": cannot make a canvas texture; drawn as nothing");
+  }
+  images_[key] = {tex, frame_};  // a failure is remembered too, so it is not retried every frame
+  return tex;
 }
 
 void UiRenderer::Sweep() {
+  for (auto it = images_.begin(); it != images_.end();)
+    if (it->second.frame + kImageKeepFrames < frame_) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = images_.erase(it);
+    } else {
+      ++it;
+    }
   // Labels not drawn in the last frame free their pictures.
   for (auto it = texts_.begin(); it != texts_.end();)
     if (it->second.frame + 1 < frame_) {

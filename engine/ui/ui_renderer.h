@@ -1,4 +1,5 @@
 #pragma once
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,12 +23,17 @@ struct RenderedText;
 // beside the Renderer (it must not outlive it); it adds the passes "canvas"
 // (after everything else, at full output size) and "world-text" (right after
 // the sprites) and removes them when destroyed. Keeps the textures of text
-// labels (until their text, style or pixel size changes) and the grey
-// copies of sprites for the locked look.
+// labels (until their text, style or pixel size changes) and of canvas
+// sprites. Canvas sprites are rasterised at the whole-pixel width they take
+// on the screen (unsquashed: a vertical scale tween does not rasterise
+// again), so edges stay sharp with any renderer's sampling; a sprite keeps
+// its four most recently used sizes, and sizes not drawn for
+// kImageKeepFrames frames are freed.
 class UiRenderer {
  public:
   static constexpr int kCanvasPass = Renderer::kScreenPasses + 500;
   static constexpr int kWorldTextPass = Renderer::kSpritesPass + 1;
+  static constexpr uint64_t kImageKeepFrames = 300;
 
   explicit UiRenderer(Renderer& renderer);
   ~UiRenderer();
@@ -40,10 +46,12 @@ class UiRenderer {
   struct Stats {
     int images = 0;
     int texts = 0;
-    int textRasterisations = 0;  // label textures made this frame
+    int textRasterisations = 0;   // label textures made this frame
+    int imageRasterisations = 0;  // sprite textures made this frame
   };
   const Stats& lastStats() const { return stats_; }
   size_t textTextureCount() const { return texts_.size(); }
+  size_t imageTextureCount() const { return images_.size(); }
 
  private:
   struct TextEntry {
@@ -64,7 +72,18 @@ class UiRenderer {
   void DrawText(RenderContext& ctx, const UiNode& node, Text& text);
   TextTexture LabelTexture(uint32_t slot, uint32_t generation, const std::string& key,
                            const std::function<RenderedText()>& make);
-  SDL_Texture* GreyTexture(RenderContext& ctx, const SpriteInfo& info, float pixelWidth, int* w, int* h);
+  struct ImageEntry {
+    SDL_Texture* texture = nullptr;
+    uint64_t frame = 0;
+  };
+  struct ImageKey {
+    std::string file;
+    int width;
+    bool grey;
+    auto operator<=>(const ImageKey&) const = default;
+  };
+  // The sprite rasterised `width` pixels wide, in colour or grey; null when it cannot be made.
+  SDL_Texture* ImageTexture(const SpriteInfo& info, int width, bool grey);
   // Clips to a screen rectangle (y up), or not at all; false when nothing of it is visible.
   bool ApplyClip(RenderContext& ctx, bool clip, const Rect& screenClip);
   void Sweep();
@@ -72,7 +91,7 @@ class UiRenderer {
   Renderer& renderer_;
   SDL_Renderer* sdl_;
   std::unordered_map<uint32_t, TextEntry> texts_;  // by the label component's slot
-  std::map<std::pair<std::string, int>, SDL_Texture*> greys_;
+  std::map<ImageKey, ImageEntry> images_;
   uint64_t frame_ = 0;
   Stats stats_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -23,6 +24,8 @@
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_tweens.h"
+#include "engine/tween/tween.h"
 
 using namespace engine;
 
@@ -305,12 +308,12 @@ TEST_F(UiTapTest, MasksClipTaps) {
   EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(UiTapTest, TapsReachComponentsAndNeedReleaseOverTheSameControl) {
+TEST_F(UiTapTest, TapsReachComponentsAndPressesOnlyShowThePress) {
   int clicks = 0;
   Button* b = AddButton(cw.root, "Slot", {0, 0}, {200, 200}, &clicks);
   auto* probe = b->gameObject()->AddComponent<Probe>();
   GameObject* picture = AddBox(cw.world, b->gameObject(), "Picture", {0, 0}, {100, 100});
-  AddImage(picture);  // a child picture takes the press; the slot's button reacts
+  AddImage(picture);  // a child picture takes the tap; the slot's button reacts
   Start();
   UiHit hit = input->Tap(At(0, 0));
   EXPECT_EQ(hit.target, picture);
@@ -318,11 +321,18 @@ TEST_F(UiTapTest, TapsReachComponentsAndNeedReleaseOverTheSameControl) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(probe->taps, 1);
 
-  input->PointerDown(At(0, 0));
+  // A press shows the pressed colour; its release does not click (the tap that follows does).
+  EXPECT_TRUE(input->PointerDown(At(0, 0)));
   EXPECT_EQ(input->pressed(), b);
-  input->PointerUp(At(0, 600));  // slid off before letting go
+  ForceLayout(cw.world);
+  EXPECT_EQ(b->GetComponent<Image>()->drawColor(), b->pressedColor);
+  input->PointerUp(At(0, 0));
+  ForceLayout(cw.world);
+  EXPECT_EQ(b->GetComponent<Image>()->drawColor(), Color::White());
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(probe->taps, 1);
+  EXPECT_FALSE(input->PointerDown(At(0, 600)));  // the world's presses are not the canvas's
+  input->PointerUp(At(0, 600));
+  EXPECT_EQ(worldTaps, 0);
 }
 
 TEST_F(UiTapTest, TapCanvasPathAndVerticalScale) {
@@ -415,6 +425,8 @@ TEST_F(UiTapTest, SliderFollowsPressAndDrag) {
   EXPECT_NEAR(ScreenPositionOf(handle)->x, 540 - 200 + 0.8f * 400, 0.01f);
   slider->SetValueWithoutNotify(2);
   EXPECT_EQ(seen.size(), 4u);
+  input->Tap(At(0, 0));  // a tap sets the value under it
+  EXPECT_FLOAT_EQ(slider->value, 5);
   EXPECT_EQ(worldTaps, 0);
 }
 
@@ -463,7 +475,7 @@ TEST_F(UiDrawTest, FilledImagesCoverTheirShare) {
   };
   GameObject* g = AddBox(cw.world, cw.root, "Fill", {0, 0}, {100, 100});
   Image* img = AddImage(g, {1, 0, 0, 1});
-  img->type = ImageType::Filled;
+  img->imageType = ImageType::Filled;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     img->fillMethod = c.method;
@@ -525,7 +537,7 @@ TEST_F(UiDrawTest, SlicedKeepsCornersAndGreyLookDesaturates) {
   GameObject* g = AddBox(cw.world, cw.root, "Frame", {0, 0}, {180, 100});
   Image* img = AddImage(g);
   img->sprite = "frame";  // 30 x 30: a 10-unit red border around blue, borders from sprites.json
-  img->type = ImageType::Sliced;
+  img->imageType = ImageType::Sliced;
   Draw();
   EXPECT_TRUE(Near(C(-85, 0), kRed));
   EXPECT_TRUE(Near(C(-60, 0), kBlue));  // stretched it would still be red here
@@ -639,6 +651,122 @@ TEST(UiText, RevealShowsLettersOverTimeThenCompletesOnce) {
   label->text = "changed";  // written elsewhere: shown whole
   cw.world.Step(0.1f);
   EXPECT_EQ(label->visibleText(), "changed");
+}
+
+TEST(UiText, WorldLabelsSitOnTheirObjectAtTheCameraScale) {
+  RegisterRenderComponents(ComponentRegistry::Global());
+  RegisterUiComponents(ComponentRegistry::Global());
+  World world(POTION_TEST_ASSET_DIR);
+  GameObject* camObj = world.CreateObject("Main Camera");
+  camObj->transform().SetPosition({0, 0, -10});
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->orthographicSize = 2;  // 100 pixels per unit on a 200 x 400 screen
+  cam->backgroundColor = Color::Black();
+  GameObject* g = world.CreateObject("Price");
+  g->transform().SetPosition({0.25f, -0.5f, 0});
+  auto* label = g->AddComponent<WorldText>();
+  label->text = "1,250";
+  label->style.fontSize = 40;  // 0.4 units at 100 font pixels per unit: 40 screen pixels
+  label->style.alignment = TextAnchor::MiddleCenter;
+  SoftwareScreen screen{200, 400};
+  Renderer renderer{screen.renderer()};
+  UiRenderer ui{renderer};
+  world.Step(0.016f);
+  renderer.RenderFrame(world, 200, 400);
+  Ink ink = InkIn(screen, 0, 0, 200, 400);
+  ASSERT_GT(ink.count, 200);
+  // Centred on the object's screen point (125, 250 in SDL pixels).
+  EXPECT_NEAR((ink.minX + ink.maxX) / 2.0f, 125, 3);
+  EXPECT_NEAR((ink.minY + ink.maxY) / 2.0f, 250, 4);
+  EXPECT_NEAR(ink.maxY - ink.minY, 0.75f * 40, 8);  // digit height is about three quarters of the size
+  cam->orthographicSize = 1;  // zoomed in twice: drawn twice as large, rasterised again
+  renderer.RenderFrame(world, 200, 400);
+  Ink zoomed = InkIn(screen, 0, 0, 200, 400);
+  EXPECT_NEAR(zoomed.maxY - zoomed.minY, 2 * (ink.maxY - ink.minY), 4);
+  EXPECT_EQ(ui.lastStats().textRasterisations, 1);
+}
+
+// ---------------------------------------------------------------- tweens
+
+TEST(UiTween, BoxOpensByVerticalScaleAndTweensMixWithLayout) {
+  CanvasWorld cw(1080, 1920);
+  int clicks = 0;
+  GameObject* box = AddBox(cw.world, cw.root, "Box", {0, 0}, {400, 200});
+  AddImage(box);
+  box->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  auto* group = box->AddComponent<CanvasGroup>();
+  GameObject* ring = AddBox(cw.world, cw.root, "Ring", {0, 400}, {100, 100});
+  Image* fill = AddImage(ring);
+  fill->imageType = ImageType::Filled;
+  auto& input = cw.world.Service<UiInput>();
+
+  box->transform().SetLocalScale({1, 0, 1});
+  TweenScaleY(box, 1, 0.3f).SetEase(Ease::OutBack);
+  TweenFill(fill, 0.25f, 0.3f);
+  TweenLocalMoveY(ring, 400 + 150, 0.3f);  // a transform move of a canvas element
+  cw.world.Step(1 / 60.0f);
+  input.Tap({540, 960 + 80});
+  EXPECT_EQ(clicks, 0) << "still squashed";
+  for (int i = 0; i < 30; ++i) cw.world.Step(1 / 60.0f);
+  input.Tap({540, 960 + 80});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FLOAT_EQ(fill->fillAmount, 0.25f);
+  EXPECT_TRUE(NearV(*ScreenPositionOf(ring), {540, 960 + 550}, 0.01f));
+  EXPECT_TRUE(NearV(ring->GetComponent<RectTransform>()->anchoredPosition, {0, 550}, 0.01f));
+
+  TweenFade(group, 0, 0.2f);
+  TweenAnchorPos(ring->GetComponent<RectTransform>(), {-100, 0}, 0.2f);
+  for (int i = 0; i < 15; ++i) cw.world.Step(1 / 60.0f);
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  EXPECT_TRUE(NearV(*ScreenPositionOf(ring), {440, 960}, 0.01f));
+}
+
+// ---------------------------------------------------------------- the demo canvas
+
+TEST(UiDemo, RendersAt1080x1920AndTakesTaps) {
+  RegisterRenderComponents(ComponentRegistry::Global());
+  RegisterUiComponents(ComponentRegistry::Global());
+  World world(POTION_TEST_ASSET_DIR);
+  world.Service<RenderSettings>().SetScreenSize(1080, 1920);
+  world.LoadSceneNow("UiDemo");
+  world.Step(1 / 60.0f);
+  SoftwareScreen screen{1080, 1920};
+  ASSERT_TRUE(screen.ok());
+  Renderer renderer{screen.renderer()};
+  UiRenderer ui{renderer};
+  renderer.RenderFrame(world, 1080, 1920);
+  ASSERT_TRUE(SaveScreenshotPNG(screen.renderer(), ShotPath("UiDemo.png")));
+
+  // Every label shapes without a missing glyph and is drawn.
+  TextRenderer& tr = world.Service<UiSystem>().textRenderer();
+  int labels = 0;
+  for (Text* t : world.FindComponents<Text>()) {
+    SCOPED_TRACE(t->gameObject()->Path());
+    TextLayout layout = tr.Layout(t->text, MakeTextOptions(t->style, t->style.fontSize, 0, false));
+    EXPECT_TRUE(layout.ok);
+    EXPECT_EQ(layout.missingGlyphs, 0);
+    ++labels;
+  }
+  EXPECT_EQ(ui.lastStats().texts, labels);
+
+  // The brewing ring is filled 70% clockwise from the top: teal at three o'clock, the track at half past ten.
+  GameObject* brew = world.Find("Canvas/Panel/Brew");
+  Vec2 c = *ScreenPositionOf(brew);
+  float radius = 50.0f / 128.0f * brew->GetComponent<RectTransform>()->size().x;
+  auto pixel = [&](Vec2 p) { return screen.PixelAt(static_cast<int>(p.x), static_cast<int>(1920 - 1 - p.y)); };
+  EXPECT_TRUE(Near(pixel({c.x + radius, c.y}), {0x2b, 0xb3, 0xa3}, 16));
+  EXPECT_TRUE(Near(pixel({c.x - radius * 0.707f, c.y + radius * 0.707f}), {0x4a, 0x2c, 0x6e}, 16));
+
+  // The scene's bindings work through taps.
+  auto* slider = world.Find("Canvas/Panel/Volume")->GetComponent<Slider>();
+  EXPECT_FLOAT_EQ(slider->value, 0.6f);
+  EXPECT_TRUE(TapCanvasPath(world, "Canvas/Panel/Ok"));
+  EXPECT_FLOAT_EQ(slider->value, 1.0f);
+  EXPECT_TRUE(TapCanvasPath(world, "Canvas/Panel/Quality/Low"));
+  EXPECT_TRUE(world.Find("Canvas/Panel/Quality/Low")->GetComponent<Toggle>()->isOn);
+  EXPECT_FALSE(world.Find("Canvas/Panel/Quality/High")->GetComponent<Toggle>()->isOn);
+  // The fifth slot is cut by the shelf's mask: its centre lies outside and taps there miss it.
+  EXPECT_FALSE(TapCanvasPath(world, "Canvas/Panel/Shelf/Slot5"));
 }
 
 }  // namespace
