@@ -27,9 +27,6 @@ class Selectable : public Component {
 
  protected:
   void VisitSelectable(FieldVisitor& v);
-
- private:
-  friend class UiInput;
 };
 
 // Runs `onClick` when tapped (pressed and released over it) while interactable.
