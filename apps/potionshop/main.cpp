@@ -8,20 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "apps/potionshop/demo_bob.h"
 #include "engine/app/app.h"
 #include "engine/app/command_line.h"
 #include "engine/app/driver.h"
 #include "engine/app/input_router.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
-#include "engine/engine_components.h"
+#include "engine/audio/audio_service.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui_renderer.h"
 #include "engine/scene/component_registry.h"
+#include "game/core/save_data.h"
+#include "game/core/save_manager.h"
+#include "game/game_components.h"
 
 namespace {
 
-constexpr const char* kFirstScene = "Demo";
+constexpr const char* kFirstScene = "Main";
 
 // The build's asset folder, else assets/ next to the program (a copied build).
 std::filesystem::path DefaultAssetDir() {
@@ -62,8 +65,7 @@ int main(int argc, char** argv) {
   cl.app.appName = "PotionShop";
   if (cl.app.assetDir.empty()) cl.app.assetDir = DefaultAssetDir();
 
-  engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-  RegisterDemoComponents(engine::ComponentRegistry::Global());
+  RegisterGameComponents(engine::ComponentRegistry::Global());
 
   engine::App app(cl.app);
   std::string error;
@@ -73,17 +75,37 @@ int main(int argc, char** argv) {
   }
   // Declared after the app, so its textures go before the app's SDL renderer.
   engine::Renderer renderer(app.renderer());
+  engine::UiRenderer uiRenderer(renderer);
   app.SetDrawHook([&renderer](SDL_Renderer*, engine::World& world, int w, int h) { renderer.RenderFrame(world, w, h); });
   engine::input::UseDrawOrderForTaps(app.world());
-  app.SetTapHook([&app](engine::World& world, engine::Vec2 px) {
-    return engine::input::TapWorld(world, px, app.height());
-  });
+  const bool scripted = cl.app.headless || !cl.script.empty();
+  if (scripted) {
+    // Driver taps are a press and a release at one point.
+    app.SetTapHook([&app](engine::World& world, engine::Vec2 px) { return engine::input::Tap(world, px, app.height()); });
+  } else {
+    // A finger or the mouse: presses, drags and releases, so sliders follow
+    // and a tap completes on release over what was pressed.
+    app.SetPointerHook([&app](engine::World& world, const engine::PointerEvent& e) {
+      using Phase = engine::PointerEvent::Phase;
+      if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position, app.height());
+      if (e.phase == Phase::Move) engine::input::PointerMove(world, e.position, app.height());
+      if (e.phase == Phase::Up) engine::input::PointerUp(world, e.position, app.height());
+    });
+  }
   app.SetScreenPointHook([](engine::World& world, engine::GameObject& obj, int w, int h) {
-    return engine::input::WorldTapPoint(world, obj, w, h);
+    return engine::input::TapPoint(world, obj, w, h);
   });
   // Headless runs draw only for screenshots; visibility must still follow the camera.
   if (cl.app.headless) app.AddFrameHook([](engine::World& world) { engine::UpdateVisibility(world); });
-  const bool scripted = cl.app.headless || !cl.script.empty();
+  // The save record, so whole flows can be checked from outside.
+  app.AddStateProvider("save", []() -> engine::Json {
+    if (!SaveManager::Ins) return nullptr;
+    return engine::Json::parse(SaveDataToJson(SaveManager::Ins->data).dump());
+  });
+  if (scripted) {
+    // Stepped runs keep sound on game time: no device, voices end after their length.
+    app.world().Service<engine::AudioService>().SetSimulated(true);
+  }
   if (scripted) app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
   if (!app.LoadFirstScene(kFirstScene, &error)) {
     std::cerr << program << ": " << error << "\n";

@@ -3,8 +3,11 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::input {
 namespace {
@@ -12,6 +15,10 @@ constexpr uint32_t kTapMask = ~(1u << kIgnoreTapsLayer);
 }
 
 void UseDrawOrderForTaps(World& world) {
+  world.Service<UiInput>().SetWorldTapHandler([&world](Vec2 screenPx) {
+    int h = world.Service<RenderSettings>().screenHeight();
+    return TapWorld(world, ScreenToSdl(screenPx, h), h);
+  });
   world.Service<Physics2D>().SetOrderKey([](const GameObject* obj) {
     DrawOrder o = DrawOrderKey(obj);
     // Greater is on top: later layers and orders, then lower on the screen.
@@ -38,6 +45,29 @@ std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj, int screenWidth
   std::vector<GameObject*> hits = world.Service<Physics2D>().HitTestTap(back.xy(), kTapMask);
   if (hits.empty() || hits.front() != &obj) return std::nullopt;
   return sdl;
+}
+
+bool Tap(World& world, Vec2 sdlPixel, int screenHeight) {
+  UiInput& ui = world.Service<UiInput>();
+  Vec2 p = SdlToScreen(sdlPixel, screenHeight);
+  bool took = ui.PointerDown(p);
+  ui.PointerUp(p);
+  return took;
+}
+
+void PointerDown(World& world, Vec2 sdlPixel, int screenHeight) {
+  world.Service<UiInput>().PointerDown(SdlToScreen(sdlPixel, screenHeight));
+}
+void PointerMove(World& world, Vec2 sdlPixel, int screenHeight) {
+  world.Service<UiInput>().PointerMove(SdlToScreen(sdlPixel, screenHeight));
+}
+void PointerUp(World& world, Vec2 sdlPixel, int screenHeight) {
+  world.Service<UiInput>().PointerUp(SdlToScreen(sdlPixel, screenHeight));
+}
+
+std::optional<Vec2> TapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight) {
+  if (std::optional<Vec2> p = ScreenPositionOf(&obj)) return ScreenToSdl(*p, screenHeight);
+  return WorldTapPoint(world, obj, screenWidth, screenHeight);
 }
 
 }  // namespace engine::input

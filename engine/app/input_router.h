@@ -25,8 +25,20 @@ bool TapWorld(World& world, Vec2 sdlPixel, int screenHeight);
 // the main camera), when the object has a collider that takes taps there.
 std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight);
 
-// Makes the physics hit test order taps like the drawing does.
+// Makes the physics hit test order taps like the drawing does, and sends the
+// taps no canvas element takes on to the world.
 void UseDrawOrderForTaps(World& world);
+
+// A tap anywhere: the canvas first, then the world. False when nothing took it.
+bool Tap(World& world, Vec2 sdlPixel, int screenHeight);
+// Pointer presses, moves and releases (sliders follow them; a release over
+// the pressed element completes its tap).
+void PointerDown(World& world, Vec2 sdlPixel, int screenHeight);
+void PointerMove(World& world, Vec2 sdlPixel, int screenHeight);
+void PointerUp(World& world, Vec2 sdlPixel, int screenHeight);
+
+// Where a tap on this object would land, canvas element or world object.
+std::optional<Vec2> TapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight);
 
 }  // namespace input
 }  // namespace engine

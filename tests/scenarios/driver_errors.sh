@@ -29,5 +29,5 @@ python3 -c 'import json,sys; [json.loads(l) for l in open(sys.argv[1])]' "$out/s
 
 "$bin" --headless --assets "$out/no-assets" </dev/null >/dev/null 2>"$out/err"; rc=$?
 [ $rc -eq 1 ] || fail "missing scene exited $rc"
-grep -q "Demo" "$out/err" || fail "scene failure message: $(cat "$out/err")"
+grep -q "Main" "$out/err" || fail "scene failure message: $(cat "$out/err")"
 echo ok

@@ -9,7 +9,7 @@ cat > "$out/run.txt" <<SCRIPT
 # let a second pass, look, then report
 wait 1
 screenshot $out/shot.png
-state Scene/Cauldron Nowhere
+state Scene/Brewing/Caldron Nowhere
 frames 30   # half a second more
 state
 SCRIPT
@@ -30,7 +30,7 @@ assert len(lines) == 2, lines
 first, second = (json.loads(l) for l in lines)
 assert first["frame"] == 60 and second["frame"] == 90, (first["frame"], second["frame"])
 assert abs(second["time"] - 1.5) < 1e-3, second["time"]
-assert first["objects"]["Scene/Cauldron"]["name"] == "Cauldron"
+assert first["objects"]["Scene/Brewing/Caldron"]["name"] == "Caldron"
 assert first["objects"]["Nowhere"] is None
 assert second["objects"] == {}
 PY

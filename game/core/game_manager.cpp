@@ -1,0 +1,166 @@
+#include "game/core/game_manager.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/nav/nav_grid.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/core/database.h"
+#include "game/core/object_manager.h"
+#include "game/core/save_manager.h"
+#include "game/presentation/camera_size_scaler.h"
+#include "game/presentation/sound_manager.h"
+#include "game/ui/ui_manager.h"
+
+using namespace engine;
+
+void GameManager::Visit(FieldVisitor& v) {
+  v.Field("camSize", camSize);
+  v.Field("title", title);
+  v.Field("isWand", isWand);
+}
+
+void GameManager::Methods(MethodTable& m) {
+  m.Add("RemoveTutorial", [this] { RemoveTutorial(); });
+  m.Add("CheckFinishGame", [this] { CheckFinishGame(); });
+  m.Add("AddWandBox", [this] { AddWandBox(); });
+}
+
+void GameManager::Awake() {
+  world().time().SetTargetFrameRate(60);
+  Ins = this;
+  GameObject* root = gameObject();
+  db = GetComponent<Database>();
+  sound = GetComponent<SoundManager>();
+  if (GameObject* canvas = root->FindChild("Canvas")) ui = canvas->GetComponent<UIManager>();
+  if (GameObject* objs = root->FindChild("Objects")) objects = objs->GetComponent<ObjectManager>();
+  world().DontDestroyOnLoad(root);
+}
+
+void GameManager::OnDestroy() {
+  if (Ins == this) Ins = nullptr;
+}
+
+void GameManager::Start() {
+  save = SaveManager::Ins;
+  if (!save) {
+    LogError("GameManager: the scene has no SaveManager; the game cannot start");
+    return;
+  }
+  save->onLoaded = [this] { onLoaded(); };
+  save->onSaved = [this] { onSaved(); };
+  save->Load();
+}
+
+GameObject* GameManager::OverlayParent() const {
+  if (CameraSizeScaler* cs = camSize.get())
+    if (engine::Canvas* canvas = cs->mainCanvas.get()) return canvas->gameObject();
+  return gameObject()->FindChild("Canvas");
+}
+
+void GameManager::onLoaded() {
+  Log("on save data Loaded.");
+  if (sound) {
+    sound->Init();
+    sound->PlayBGMByIndex(0);
+    sound->SetMasterVolume(1);
+  }
+  Tweens(world()).DelayedCall(7.0f, [this] { CheckTitleOpen(); }, true, this);
+
+  if (objects) objects->Init();
+  if (ui) ui->Init();
+
+  if (save->data.tut == -1) {
+    if (world().HasResource("Tutorial")) {
+      GameObject* parent = OverlayParent();
+      tut.Reset(world().Instantiate("Tutorial", parent, false));
+    } else {
+      // Without the tutorial resource the game would never be marked started
+      // and could never save; behave as if the tutorial had ended at once.
+      LogWarning("no \"Tutorial\" resource: the tutorial is skipped");
+      save->data.tut = 1;
+      _started = true;
+    }
+  }
+  Tweens(world()).DelayedCall(1.5f, [this] { FadeTitleOut(); }, true, this);
+}
+
+void GameManager::CheckTitleOpen() {
+  if (GameObject* t = title.get())
+    if (t->activeSelf()) t->SetActive(false);
+}
+
+void GameManager::FadeTitleOut() {
+  world().Service<Navigation>().Rescan();
+  GameObject* t = title.get();
+  CanvasGroup* group = t ? t->GetComponent<CanvasGroup>() : nullptr;
+  if (!group) {
+    FadedTitle();
+    return;
+  }
+  TweenFade(group, 0.0f, 1.5f).SetDelay(1.0f).OnComplete([this] { FadedTitle(); });
+}
+
+void GameManager::FadedTitle() {
+  if (GameObject* t = title.get()) t->SetActive(false);
+  if (save->data.tut == -1 && tut) {
+    GameObject* t = tut.get();
+    t->ForEachComponent([](Component* c) { c->InvokeMethod("StartTutorial"); });
+  } else {
+    _started = true;
+  }
+}
+
+void GameManager::RemoveTutorial() {
+  if (GameObject* t = tut.get()) world().Destroy(t);
+  tut.Reset();
+  save->data.tut = 1;
+  _started = true;
+}
+
+void GameManager::CheckFinishGame() {
+  // The herb and recipe lists decide when everything is unlocked; until they
+  // exist nothing can be all unlocked, so there is nothing to celebrate.
+}
+
+void GameManager::AddThanks() {
+  GameObject* parent = gameObject()->FindChild("Canvas2");
+  if (world().HasResource("Thanks")) thank.Reset(world().Instantiate("Thanks", parent, false));
+  Tweens(world()).DelayedCall(10.0f, [this] { RemoveThanks(); }, true, this);
+  if (sound) sound->PlaySFX("complete", false, 1);
+}
+
+void GameManager::RemoveThanks() {
+  if (GameObject* t = thank.get()) world().Destroy(t);
+  thank.Reset();
+  if (sound) sound->PlaySFX("unlock", false, 1);
+  save->data.finished = true;
+}
+
+void GameManager::AddWandBox() {
+  if (world().HasResource("WandBox")) world().Instantiate("WandBox", OverlayParent(), false);
+  if (sound) sound->PlaySFX("complete", false, 1);
+}
+
+void GameManager::OnApplicationPause(bool pause) {
+  Log(std::string("Game pause : ") + (pause ? "True" : "False"));
+  if (pause && _started && !saving) {
+    if (save && save->availableSaving) {
+      saving = true;
+      world().time().SetTimeScale(0);
+      SaveGame();
+    }
+    return;
+  }
+  if (!saving) world().time().SetTimeScale(1);
+}
+
+void GameManager::SaveGame() { save->Save(); }
+
+void GameManager::onSaved() {
+  // A failed write was logged by the save manager; only a real save is announced.
+  if (save->lastSaveSucceeded()) Log("Game Saved !!");
+  saving = false;
+}

@@ -1,0 +1,31 @@
+#include "game/ui/ui_manager.h"
+
+#include "engine/ui/rect_transform.h"
+#include "game/core/game_manager.h"
+#include "game/ui/money_bar.h"
+
+using namespace engine;
+
+void UIManager::Visit(FieldVisitor& v) {
+  v.Field("block", block);
+  v.Field("storageButton", storageButton);
+  v.Field("money", money_);
+  v.Field("gem", gem_);
+}
+
+void UIManager::Awake() {
+  money = money_.get();
+  gem = gem_.get();
+}
+
+void UIManager::Init() {
+  gm = GameManager::Ins;
+  if (GameObject* b = block.get()) b->SetActive(false);
+  if (money) money->Init();
+  if (gem) gem->Init();
+}
+
+void UIManager::CheckAvailableBuy() {
+  // The recipe badge, the barrel badge and the garden's fertilizer marks
+  // refresh here once those panels are part of the canvas.
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+class RectTransform;
+}
+
+class GameManager;
+class MoneyBar;
+class GemBar;
+
+// The hub of the screen canvas on the game root's child "Canvas": links to
+// every box, bar and popup, initialised in one fixed order at start-up, and
+// the affordability badges refreshed after every coin change.
+class UIManager : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> block;  // full-screen input blocker
+  engine::Ref<engine::RectTransform> storageButton;
+  MoneyBar* money = nullptr;
+  GemBar* gem = nullptr;
+
+  void Visit(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void Init();
+  void CheckAvailableBuy();
+
+ private:
+  engine::Ref<MoneyBar> money_;
+  engine::Ref<GemBar> gem_;
+  GameManager* gm = nullptr;
+};
