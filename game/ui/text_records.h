@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/data_assets.h"
+
+// A title in Thai and English.
+struct TitleNameData {
+  std::string TH;
+  std::string EN;
+  friend bool operator==(const TitleNameData&, const TitleNameData&) = default;
+};
+
+// JSON forms, so these records can be fields set on objects in scene data:
+// {"name": ..., "desc": ...} and {"TH": ..., "EN": ...}; missing keys stay empty.
+void to_json(nlohmann::json& j, const DescriptionData& d);
+void from_json(const nlohmann::json& j, DescriptionData& d);
+void to_json(nlohmann::json& j, const TitleNameData& t);
+void from_json(const nlohmann::json& j, TitleNameData& t);
