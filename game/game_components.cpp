@@ -13,12 +13,14 @@
 #include "game/presentation/presentation_components.h"
 #include "game/store/item_sell.h"
 #include "game/ui/money_bar.h"
+#include "game/ui/ui_components.h"
 #include "game/ui/ui_manager.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterEngineComponents(registry);
   engine::RegisterUiComponents(registry);
   RegisterPresentationComponents(registry);
+  RegisterUiGameComponents(registry);
 
   // The save manager and the database wake first; the game root starts last,
   // so every manager it initialises has taken its references by then.
