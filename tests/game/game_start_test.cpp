@@ -71,6 +71,11 @@ TEST_F(GameStartTest, FirstStartBuildsANewGameAndSkipsTheMissingTutorial) {
   // behaves as if the tutorial had ended at once.
   EXPECT_EQ(SaveManager::Ins->data.tut, 1);
   EXPECT_TRUE(GameManager::Ins->started());
+  // A new game puts every output at full volume, and every start the master.
+  auto& prefs = world->Service<engine::Environment>().prefs();
+  EXPECT_FLOAT_EQ(prefs.GetFloat("Master", 0), 1);
+  EXPECT_FLOAT_EQ(prefs.GetFloat("Music", 0), 1);
+  EXPECT_FLOAT_EQ(prefs.GetFloat("SFX", 0), 1);
   world->SendApplicationPause(true);
   EXPECT_TRUE(log.Has("Game pause : True"));
   EXPECT_TRUE(log.Has("Game Saved !!"));
@@ -116,7 +121,17 @@ TEST_F(GameStartTest, PauseSavesOnlyAfterTheTitleHasFaded) {
 
 TEST_F(GameStartTest, TitleIsGoneAfterSevenSecondsEvenIfItsFadeStalls) {
   WriteRecord(300);
+  {
+    engine::Preferences p(dir / "prefs.json");
+    p.SetFloat("Master", 0.2f);
+    p.SetFloat("Music", 0.3f);
+    ASSERT_TRUE(p.Save());
+  }
   Launch();
+  // A saved game keeps its music volume; the master is back to 1 at every start.
+  auto& prefs = world->Service<engine::Environment>().prefs();
+  EXPECT_FLOAT_EQ(prefs.GetFloat("Master", 0), 1);
+  EXPECT_FLOAT_EQ(prefs.GetFloat("Music", 0), 0.3f);
   // The fade runs on scaled time; with the time scale at 0 it never moves,
   // but the safety net runs on unscaled time.
   world->time().SetTimeScale(0);
