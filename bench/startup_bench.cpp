@@ -1,0 +1,64 @@
+// Start-up of the shop (scene load to the load callback) and one pause save.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/app/environment.h"
+#include "engine/audio/audio_service.h"
+#include "engine/core/log.h"
+#include "engine/scene/component_registry.h"
+#include "engine/scene/world.h"
+#include "game/core/game_manager.h"
+#include "game/game_components.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path BenchDir() {
+  static fs::path d = fs::temp_directory_path() / ("potion_bench_start_" + std::to_string(::getpid()));
+  return d;
+}
+
+std::unique_ptr<engine::World> Start() {
+  auto w = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
+  w->Service<engine::Environment>().SetDataDir(BenchDir());
+  w->Service<engine::AudioService>().SetSimulated(true);
+  w->LoadSceneNow("Main");
+  w->Step(1.0f / 60.0f);  // every component starts; the game root's start loads the record
+  return w;
+}
+
+struct Quiet {
+  engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+  ~Quiet() { engine::SetLogSink(old); }
+};
+
+void BM_StartUpToLoadCallback(benchmark::State& state) {
+  RegisterGameComponents(engine::ComponentRegistry::Global());
+  Quiet quiet;
+  for (auto _ : state) {
+    auto w = Start();
+    benchmark::DoNotOptimize(GameManager::Ins);
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartUpToLoadCallback)->Unit(benchmark::kMillisecond);
+
+void BM_PauseSave(benchmark::State& state) {
+  RegisterGameComponents(engine::ComponentRegistry::Global());
+  Quiet quiet;
+  auto w = Start();
+  for (auto _ : state) {
+    w->SendApplicationPause(true);  // writes system.sav and the preferences
+    w->SendApplicationPause(false);
+  }
+  w.reset();
+  fs::remove_all(BenchDir());
+}
+BENCHMARK(BM_PauseSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace
