@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     app.world().Service<engine::AudioService>().SetSimulated(true);
   }
   if (scripted) app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
-  if (!app.LoadFirstScene(kFirstScene, &error)) {
+  if (!app.LoadFirstScene(cl.scene.empty() ? kFirstScene : cl.scene, &error)) {
     std::cerr << program << ": " << error << "\n";
     return 1;
   }

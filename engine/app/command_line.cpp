@@ -62,6 +62,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (value.empty()) cl.error = "--assets needs a folder";
         cl.app.assetDir = value;
       }
+    } else if (opt == "--scene") {
+      if (takeValue()) {
+        if (value.empty()) cl.error = "--scene needs a scene name";
+        cl.scene = value;
+      }
     } else if (opt == "--seed") {
       if (takeValue()) {
         uint64_t seed = 0;
@@ -110,6 +115,7 @@ std::string CommandLineUsage(const std::string& program) {
          "  --device-lang CODE   device language to report, two letters (default: the system's)\n"
          "  --size WxH           screen size in pixels (window 540x960, headless 1080x1920)\n"
          "  --assets DIR         asset folder (default: the build's, or assets/ next to the program)\n"
+         "  --scene NAME         first scene to open (default: the shop, \"Main\"; \"UiDemo\" shows the canvas elements)\n"
          "driver commands, one a line (# starts a comment):\n"
          "  wait SECONDS | frames N | tap PATH | tap-at X Y | pause | resume\n"
          "  screenshot FILE.png | state [PATH ...] | lang CODE | seed N | quit\n";

@@ -21,6 +21,7 @@ struct CommandLine {
   AppOptions app;
   bool help = false;
   std::string script;
+  std::string scene;  // empty: the program's own first scene
   std::string error;  // not empty: the command line is wrong, and this says why
 };
 
