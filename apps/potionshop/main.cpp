@@ -79,12 +79,10 @@ int main(int argc, char** argv) {
   app.SetDrawHook([&renderer](SDL_Renderer*, engine::World& world, int w, int h) { renderer.RenderFrame(world, w, h); });
   engine::input::UseDrawOrderForTaps(app.world());
   const bool scripted = cl.app.headless || !cl.script.empty();
-  if (scripted) {
-    // Driver taps are a press and a release at one point.
-    app.SetTapHook([&app](engine::World& world, engine::Vec2 px) { return engine::input::Tap(world, px, app.height()); });
-  } else {
-    // A finger or the mouse: presses, drags and releases, so sliders follow
-    // and a tap completes on release over what was pressed.
+  // A tap (press and release at one place) acts: a button clicks, a world object is tapped.
+  app.SetTapHook([&app](engine::World& world, engine::Vec2 px) { return engine::input::Tap(world, px, app.height()); });
+  if (!scripted) {
+    // Presses, drags and releases of a finger or the mouse move sliders and show pressed looks.
     app.SetPointerHook([&app](engine::World& world, const engine::PointerEvent& e) {
       using Phase = engine::PointerEvent::Phase;
       if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position, app.height());

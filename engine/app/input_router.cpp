@@ -48,11 +48,8 @@ std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj, int screenWidth
 }
 
 bool Tap(World& world, Vec2 sdlPixel, int screenHeight) {
-  UiInput& ui = world.Service<UiInput>();
-  Vec2 p = SdlToScreen(sdlPixel, screenHeight);
-  bool took = ui.PointerDown(p);
-  ui.PointerUp(p);
-  return took;
+  UiHit hit = world.Service<UiInput>().Tap(SdlToScreen(sdlPixel, screenHeight));
+  return hit.taken();
 }
 
 void PointerDown(World& world, Vec2 sdlPixel, int screenHeight) {
