@@ -151,16 +151,6 @@ void SlicedMesh(Mesh& mesh, const Affine2& m, const Rect& r, const std::array<fl
     }
 }
 
-Rect ScreenBounds(const Affine2& m, const Rect& r) {
-  Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}),
-               m.Apply({r.x, r.y + r.h})};
-  Vec2 lo = c[0], hi = c[0];
-  for (Vec2 p : c) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-  }
-  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-}
 
 Rect IntersectRects(const Rect& a, const Rect& b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -368,7 +358,7 @@ void UiRenderer::DrawText(RenderContext& ctx, const UiNode& node, Text& text) {
   bool clip = text.maskable && node.clipped;
   Rect clipRect = node.clip;
   if (text.overflow == TextOverflow::Truncate) {
-    Rect own = ScreenBounds(node.toScreen, r);
+    Rect own = TransformedBounds(node.toScreen, r);
     clipRect = clip ? IntersectRects(clipRect, own) : own;
     clip = true;
   }

@@ -38,16 +38,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-Rect Bounds(const Affine2& m, const Rect& r) {
-  Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}),
-               m.Apply({r.x, r.y + r.h})};
-  Vec2 lo = c[0], hi = c[0];
-  for (Vec2 p : c) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-  }
-  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-}
 
 }  // namespace
 
@@ -172,7 +162,7 @@ void UiSystem::Collect(GameObject* obj, Canvas* canvas, int parent, const Affine
   n.childClip = n.clip;
   Mask* mask = obj->GetComponent<Mask>();
   if (mask && mask->enabled() && n.rect) {
-    Rect r = Bounds(toScreen, n.rect->rect());
+    Rect r = TransformedBounds(toScreen, n.rect->rect());
     n.childClip = n.clipped ? Intersect(n.clip, r) : r;
     n.childClipped = true;
   }

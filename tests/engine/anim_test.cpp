@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/log_capture.h"
 #include "engine/anim/anim_components.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_library.h"
@@ -39,19 +40,7 @@ struct Registered {
 
 const std::string kFixtures = std::string(POTION_TEST_FIXTURE_DIR) + "/animpool";
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogSink previous;
-  LogCapture() {
-    previous = SetLogSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
-  }
-  ~LogCapture() { SetLogSink(previous); }
-  bool Has(const std::string& part) const {
-    for (auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
+using testsupport::LogCapture;
 
 class AnimTest : public ::testing::Test {
  protected:
@@ -110,7 +99,7 @@ TEST_F(AnimTest, ClipFileFaultsAreNamed) {
   EXPECT_EQ(world.Service<ClipLibrary>().Find("broken"), nullptr);
   EXPECT_EQ(world.Service<ClipLibrary>().Find("broken"), nullptr);
   EXPECT_EQ(log.lines.size(), 1u);
-  EXPECT_TRUE(log.Has("broken.json")) << log.lines[0];
+  EXPECT_TRUE(log.Contains("broken.json")) << log.lines[0].second;
 }
 
 TEST_F(AnimTest, StatePlaybackSetsFieldsAtKeyTimes) {
@@ -239,8 +228,8 @@ TEST_F(AnimTest, PlayFromNormalizedTimeAndBadNames) {
 
   a->Play("Dance");
   a->Play("Rest", 1);
-  EXPECT_TRUE(log.Has("no state \"Dance\""));
-  EXPECT_TRUE(log.Has("no layer 1"));
+  EXPECT_TRUE(log.Contains("no state \"Dance\""));
+  EXPECT_TRUE(log.Contains("no layer 1"));
   EXPECT_EQ(a->CurrentStateName(), "Spin");
   EXPECT_NEAR(a->normalizedTime(), 0.25f, 1e-5);
 }
@@ -285,7 +274,7 @@ TEST_F(AnimTest, ClipTransitionsPlayDirectly) {
   // An unknown clip is reported and changes nothing.
   AnimationState none = a->Play(ClipTransition{"fly", 1});
   EXPECT_FALSE(none.IsPlaying());
-  EXPECT_TRUE(log.Has("fly.json"));
+  EXPECT_TRUE(log.Contains("fly.json"));
   EXPECT_EQ(a->CurrentStateName(), "walk");
 }
 
@@ -318,9 +307,9 @@ TEST_F(AnimTest, MissingTargetsAreReportedOnceAndDeadTargetsSkipped) {
   Puppet* bodyPuppet = a->gameObject()->FindChild("Body")->AddComponent<Puppet>();
   Run(1.8f, 0.1f);  // several state entries
   EXPECT_EQ(log.lines.size(), 4u);  // Glow, Body's Puppet (missing at first), nothing, frame refusing 0.x
-  EXPECT_TRUE(log.Has("has no Glow"));
-  EXPECT_TRUE(log.Has("no value field \"nothing\""));
-  EXPECT_TRUE(log.Has("refused"));
+  EXPECT_TRUE(log.Contains("has no Glow"));
+  EXPECT_TRUE(log.Contains("no value field \"nothing\""));
+  EXPECT_TRUE(log.Contains("refused"));
   // The tracks that bind still run, including the one whose target appeared later.
   EXPECT_GT(puppet->alpha, 0);
   EXPECT_GT(bodyPuppet->alpha, 0);
@@ -360,7 +349,7 @@ TEST_F(AnimTest, BadControllerDataIsReported) {
   EXPECT_THROW(ApplyComponentFields(probe, Json::parse(R"({"transitions": [{"from": "A", "to": "B", "when": 1}]})"), "t"),
                AssetError);
   MakeAnimated(R"({"defaultState": "Nope", "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Z"}]})");
-  EXPECT_TRUE(log.Has("default state \"Nope\""));
-  EXPECT_TRUE(log.Has("transition to unknown state \"Z\""));
+  EXPECT_TRUE(log.Contains("default state \"Nope\""));
+  EXPECT_TRUE(log.Contains("transition to unknown state \"Z\""));
   world.Step(2.0f);  // the bad transition never fires, nothing breaks
 }

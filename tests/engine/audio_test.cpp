@@ -1,3 +1,4 @@
+#include "tests/support/log_capture.h"
 #include "engine/audio/audio_system.h"
 
 #include <gtest/gtest.h>
@@ -57,19 +58,7 @@ bool WaitFor(const std::function<bool()>& done) {
   return done();
 }
 
-struct LogCapture {
-  std::vector<std::pair<engine::LogLevel, std::string>> lines;
-  engine::LogSink old;
-  LogCapture() {
-    old = engine::SetLogSink([this](engine::LogLevel l, std::string_view s) { lines.emplace_back(l, std::string(s)); });
-  }
-  ~LogCapture() { engine::SetLogSink(old); }
-  int Warnings(const std::string& containing) const {
-    int n = 0;
-    for (const auto& [level, text] : lines) n += level == engine::LogLevel::Warning && text.find(containing) != std::string::npos;
-    return n;
-  }
-};
+using testsupport::LogCapture;
 
 fs::path TempDir(const std::string& name) {
   fs::path dir = fs::temp_directory_path() / ("potion_audio_" + name + "_" + std::to_string(::getpid()));

@@ -13,27 +13,11 @@
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
+#include "tests/support/log_capture.h"
 
 namespace gametest {
 
-struct LogCapture {
-  std::vector<std::pair<engine::LogLevel, std::string>> lines;
-  engine::LogSink old;
-  LogCapture() {
-    old = engine::SetLogSink([this](engine::LogLevel l, std::string_view s) { lines.emplace_back(l, std::string(s)); });
-  }
-  ~LogCapture() { engine::SetLogSink(old); }
-  int Count(const std::string& containing) const {
-    int n = 0;
-    for (const auto& [level, text] : lines) n += text.find(containing) != std::string::npos;
-    return n;
-  }
-  bool Has(const std::string& exact) const {
-    for (const auto& [level, text] : lines)
-      if (text == exact) return true;
-    return false;
-  }
-};
+using testsupport::LogCapture;
 
 // A data folder of its own for each test, removed afterwards.
 inline std::filesystem::path FreshDataDir(const std::string& tag) {

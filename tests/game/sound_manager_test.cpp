@@ -1,3 +1,4 @@
+#include "tests/support/log_capture.h"
 #include "game/presentation/sound_manager.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct LogCapture {
-  std::vector<std::pair<engine::LogLevel, std::string>> lines;
-  engine::LogSink old;
-  LogCapture() {
-    old = engine::SetLogSink([this](engine::LogLevel l, std::string_view s) { lines.emplace_back(l, std::string(s)); });
-  }
-  ~LogCapture() { engine::SetLogSink(old); }
-  int Warnings(const std::string& containing) const {
-    int n = 0;
-    for (const auto& [level, text] : lines) n += level == engine::LogLevel::Warning && text.find(containing) != std::string::npos;
-    return n;
-  }
-};
+using testsupport::LogCapture;
 
 // A world like the game's: an environment in a fresh data folder, simulated
 // audio over the generated library, and the sound front end on "Main".
