@@ -17,12 +17,13 @@ namespace {
 constexpr const char* kPassword = "fuzzpasswordabcd";
 
 fs::path Folder() {
-  static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("potion-fuzz-save-" + std::to_string(::getpid()));
-    fs::create_directories(f);
+  // Never destroyed: the exit handler that removes the folder runs after static destructors.
+  static const fs::path* folder = [] {
+    auto* f = new fs::path(fs::temp_directory_path() / ("potion-fuzz-save-" + std::to_string(::getpid())));
+    fs::create_directories(*f);
     return f;
   }();
-  return folder;
+  return *folder;
 }
 
 // Random bytes almost never get past the header checksum, so an empty corpus
