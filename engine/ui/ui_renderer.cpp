@@ -78,6 +78,43 @@ SDL_Vertex At(const Affine2& m, const Rect& r, Vec2 n, SDL_Color c) {
   return {{p.x, p.y}, c, {n.x, 1.0f - n.y}};
 }
 
+// Draws a mesh made only of upright quads as plain copies, which the software
+// renderer does faster and, for wide textures, correctly (its triangle path
+// loses precision past about a thousand pixels). False when the mesh has a
+// turned, mirrored or unevenly tinted quad: draw it as geometry then.
+bool DrawUprightQuads(SDL_Renderer* r, SDL_Texture* tex, const Mesh& mesh) {
+  if (!tex || mesh.idx.size() % 6 != 0 || mesh.v.empty()) return false;  // plain colour: geometry
+  auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  constexpr float kEps = 1e-3f;
+  for (size_t q = 0; q < mesh.idx.size(); q += 6) {
+    const int* i = &mesh.idx[q];
+    if (i[3] != i[0] || i[4] != i[2]) return false;
+    const SDL_Vertex &a = mesh.v[i[0]], &b = mesh.v[i[1]], &c = mesh.v[i[2]], &d = mesh.v[i[5]];
+    bool upright = std::fabs(a.position.y - b.position.y) < kEps && std::fabs(b.position.x - c.position.x) < kEps &&
+                   std::fabs(c.position.y - d.position.y) < kEps && std::fabs(d.position.x - a.position.x) < kEps &&
+                   b.position.x > a.position.x && d.position.y < a.position.y && b.tex_coord.x >= a.tex_coord.x &&
+                   d.tex_coord.y <= a.tex_coord.y;
+    if (!upright || !same(a.color, b.color) || !same(a.color, c.color) || !same(a.color, d.color)) return false;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  for (size_t q = 0; q < mesh.idx.size(); q += 6) {
+    const int* i = &mesh.idx[q];
+    const SDL_Vertex &a = mesh.v[i[0]], &b = mesh.v[i[1]], &d = mesh.v[i[5]];
+    SDL_FRect dst{a.position.x, d.position.y, b.position.x - a.position.x, a.position.y - d.position.y};
+    SDL_Rect src{static_cast<int>(std::lround(a.tex_coord.x * tw)), static_cast<int>(std::lround(d.tex_coord.y * th)), 0, 0};
+    src.w = static_cast<int>(std::lround(b.tex_coord.x * tw)) - src.x;
+    src.h = static_cast<int>(std::lround(a.tex_coord.y * th)) - src.y;
+    if (src.w <= 0 || src.h <= 0) continue;
+    SDL_SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
+    SDL_SetTextureAlphaMod(tex, a.color.a);
+    SDL_RenderCopyF(r, tex, &src, &dst);
+  }
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  return true;
+}
+
 void RegionMesh(Mesh& mesh, const Affine2& m, const Rect& r, Vec2 lo, Vec2 hi, SDL_Color c) {
   int base = static_cast<int>(mesh.v.size());
   mesh.v.push_back(At(m, r, {lo.x, lo.y}, c));
@@ -279,8 +316,9 @@ void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
     }
   }
   if (mesh.idx.empty()) return;
-  SDL_RenderGeometry(sdl_, tex, mesh.v.data(), static_cast<int>(mesh.v.size()), mesh.idx.data(),
-                     static_cast<int>(mesh.idx.size()));
+  if (!DrawUprightQuads(sdl_, tex, mesh))
+    SDL_RenderGeometry(sdl_, tex, mesh.v.data(), static_cast<int>(mesh.v.size()), mesh.idx.data(),
+                       static_cast<int>(mesh.idx.size()));
   ++stats_.images;
 }
 

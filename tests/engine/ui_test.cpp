@@ -770,3 +770,22 @@ TEST(UiDemo, RendersAt1080x1920AndTakesTaps) {
 }
 
 }  // namespace
+
+// Wide pictures keep their shape: the software renderer's triangle path goes
+// wrong past about a thousand pixels, so upright images must not depend on it.
+TEST(UiDrawWide, WideImageKeepsItsHalvesInPlace) {
+  constexpr int kW = 1600, kH = 400;
+  CanvasWorld cw(kW, kH);
+  SoftwareScreen screen{kW, kH};
+  Renderer renderer{screen.renderer()};
+  UiRenderer ui{renderer};
+  GameObject* g = AddBox(cw.world, cw.root, "Wide", {0, 0}, {1400, 350});
+  AddImage(g)->sprite = "halves";
+  cw.world.Step(0.016f);
+  renderer.RenderFrame(cw.world, kW, kH);
+  // The box spans x 100..1500: red up to 800, blue after, on every row.
+  for (int y : {40, 200, 360}) {
+    for (int x : {110, 450, 790}) EXPECT_TRUE(Near(screen.PixelAt(x, y), kRed)) << x << "," << y;
+    for (int x : {810, 1150, 1490}) EXPECT_TRUE(Near(screen.PixelAt(x, y), kBlue)) << x << "," << y;
+  }
+}
