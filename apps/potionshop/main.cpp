@@ -98,13 +98,13 @@ int main(int argc, char** argv) {
   // The save record, so whole flows can be checked from outside.
   app.AddStateProvider("save", []() -> engine::Json {
     if (!SaveManager::Ins) return nullptr;
-    return engine::Json::parse(SaveDataToJson(SaveManager::Ins->data).dump());
+    return engine::Json(SaveManager::Ins->data);
   });
   if (scripted) {
-    // Stepped runs keep sound on game time: no device, voices end after their length.
+    // Stepped runs keep sound on game time too: no device, voices end after their length.
+    app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
     app.world().Service<engine::AudioService>().SetSimulated(true);
   }
-  if (scripted) app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
   if (!app.LoadFirstScene(cl.scene.empty() ? kFirstScene : cl.scene, &error)) {
     std::cerr << program << ": " << error << "\n";
     return 1;

@@ -65,7 +65,7 @@ bool SaveManager::RecoverFromDamage(const std::string& why) {
     engine::LogWarning("the previous good save was restored from its backup");
     // Put it back in place at once, so a quit before the next save keeps it.
     if (moved) {
-      auto st = setting->Save(kKey, nlohmann::json::parse(SaveDataToJson(data).dump()), kFileName);
+      auto st = WriteRecord();
       if (!st) engine::LogWarning(std::string("could not rewrite the restored save: ") + engine::SaveErrorName(st.error()));
     }
     return true;
@@ -74,6 +74,8 @@ bool SaveManager::RecoverFromDamage(const std::string& why) {
   engine::LogWarning("starting a new game");
   return false;
 }
+
+engine::SaveStatus SaveManager::WriteRecord() { return setting->Save(kKey, nlohmann::json(data), kFileName); }
 
 void SaveManager::Load() {
   bool loaded = false;
@@ -99,7 +101,7 @@ void SaveManager::Load() {
 }
 
 void SaveManager::Save() {
-  auto st = setting->Save(kKey, nlohmann::json::parse(SaveDataToJson(data).dump()), kFileName);
+  auto st = WriteRecord();
   lastSaveOk_ = st.ok();
   if (!st)
     engine::LogError(std::string("the game could not be saved: ") + engine::SaveErrorName(st.error()) +

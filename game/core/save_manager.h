@@ -45,6 +45,7 @@ class SaveManager : public engine::Component {
   // A file that is there but cannot be used: keep it aside, then try the backup.
   bool RecoverFromDamage(const std::string& why);
   bool ReadRecord(engine::SaveCopy copy, SaveData& out, std::string& why) const;
+  engine::SaveStatus WriteRecord();
 
   std::unique_ptr<engine::SaveStore> setting;
   bool lastSaveOk_ = true;

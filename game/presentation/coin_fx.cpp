@@ -37,14 +37,13 @@ void RisingLabelFX::StartRise(int amount, float rise, std::function<void()> done
   float y = transform().localPosition().y;
   TweenLocalMoveY(gameObject(), y + rise, 2.0f).SetEase(Ease::OutQuad).OnComplete(std::move(done));
   if (g) {
-    TweenFade(g, 1.0f, 0.25f);
-    TweenFade(g, 0.0f, 0.25f).SetDelay(1.75f);
+    TweenFade(g, 1.0f, 0.25f).OnUpdate([this] { ApplyAlpha(); });
+    TweenFade(g, 0.0f, 0.25f).SetDelay(1.75f).OnUpdate([this] { ApplyAlpha(); });
   }
-  LateUpdate();
+  ApplyAlpha();
 }
 
-void RisingLabelFX::LateUpdate() {
-  // World labels have no canvas to carry the group's alpha down; pass it on.
+void RisingLabelFX::ApplyAlpha() {
   CanvasGroup* g = group.get();
   if (!g) return;
   std::vector<WorldText*> texts;

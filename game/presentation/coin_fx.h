@@ -25,12 +25,13 @@ class RisingLabelFX : public engine::Component {
   GameManager* gm = nullptr;
 
   void Visit(engine::FieldVisitor& v) override;
-  void LateUpdate() override;
 
  protected:
   // Resets the label and starts its 2 s rise of `rise` units; `done` runs at its end.
   void StartRise(int amount, float rise, std::function<void()> done);
   void SetLabel(const std::string& s);
+  // World labels have no canvas to carry the group's alpha down; pass it on.
+  void ApplyAlpha();
 };
 
 class CoinFX : public RisingLabelFX {

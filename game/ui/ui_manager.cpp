@@ -9,13 +9,8 @@ using namespace engine;
 void UIManager::Visit(FieldVisitor& v) {
   v.Field("block", block);
   v.Field("storageButton", storageButton);
-  v.Field("money", money_);
-  v.Field("gem", gem_);
-}
-
-void UIManager::Awake() {
-  money = money_.get();
-  gem = gem_.get();
+  v.Field("money", money);
+  v.Field("gem", gem);
 }
 
 void UIManager::Init() {

@@ -17,16 +17,13 @@ class UIManager : public engine::Component {
  public:
   engine::Ref<engine::GameObject> block;  // full-screen input blocker
   engine::Ref<engine::RectTransform> storageButton;
-  MoneyBar* money = nullptr;
-  GemBar* gem = nullptr;
+  engine::Ref<MoneyBar> money;
+  engine::Ref<GemBar> gem;
 
   void Visit(engine::FieldVisitor& v) override;
-  void Awake() override;
   void Init();
   void CheckAvailableBuy();
 
  private:
-  engine::Ref<MoneyBar> money_;
-  engine::Ref<GemBar> gem_;
   GameManager* gm = nullptr;
 };

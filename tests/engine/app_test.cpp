@@ -17,6 +17,14 @@ using namespace engine;
 
 namespace {
 
+// A headless app the size of a stamp, for tests that need a running app but no pictures.
+AppOptions TinyHeadless() {
+  AppOptions o;
+  o.headless = true;
+  o.width = 8, o.height = 8;
+  return o;
+}
+
 TEST(Platform, LanguageCodes) {
   struct Case {
     const char* in;
@@ -146,9 +154,7 @@ class Pauses : public Component {
 // A phone's background notice is handled inside the event filter: the pause
 // has run by the time the system's call returns, and the event never queues.
 TEST(AppPause, BackgroundNoticesPauseBeforeTheCallReturns) {
-  AppOptions o;
-  o.headless = true;
-  o.width = 8, o.height = 8;
+  AppOptions o = TinyHeadless();
   App app(o);
   std::string error;
   ASSERT_TRUE(app.Init(&error)) << error;
@@ -170,9 +176,7 @@ TEST(AppPause, BackgroundNoticesPauseBeforeTheCallReturns) {
 }
 
 TEST(AppPause, PauseHookReplacesTheBroadcast) {
-  AppOptions o;
-  o.headless = true;
-  o.width = 8, o.height = 8;
+  AppOptions o = TinyHeadless();
   App app(o);
   std::string error;
   ASSERT_TRUE(app.Init(&error)) << error;
@@ -236,9 +240,7 @@ TEST(AppWindow, WindowEventsPauseOnceAndCloseQuitsAfterAPause) {
 TEST(AppData, HeadlessWithoutAFolderUsesAPrivateOneRemovedAtExit) {
   std::filesystem::path dir;
   {
-    AppOptions o;
-    o.headless = true;
-    o.width = 8, o.height = 8;
+    AppOptions o = TinyHeadless();
     App app(o);
     std::string error;
     ASSERT_TRUE(app.Init(&error)) << error;
@@ -247,9 +249,7 @@ TEST(AppData, HeadlessWithoutAFolderUsesAPrivateOneRemovedAtExit) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir));
 
-  AppOptions o;
-  o.headless = true;
-  o.width = 8, o.height = 8;
+  AppOptions o = TinyHeadless();
   o.dataDir = std::filesystem::path(testing::TempDir()) / "app_data_given" / "nested";
   std::filesystem::remove_all(o.dataDir);
   o.deviceLanguage = "TH";
@@ -268,9 +268,7 @@ TEST(AppData, HeadlessWithoutAFolderUsesAPrivateOneRemovedAtExit) {
 }
 
 TEST(AppScene, AFailingFirstSceneReportsTheLoader) {
-  AppOptions o;
-  o.headless = true;
-  o.width = 8, o.height = 8;
+  AppOptions o = TinyHeadless();
   o.assetDir = std::filesystem::path(testing::TempDir()) / "no_assets_here";
   App app(o);
   std::string error;

@@ -39,14 +39,7 @@ class GameStartTest : public ::testing::Test {
     world->Step(1.0f / 60.0f);
   }
   // A save file holding a record with the tutorial done (so no tutorial runs).
-  void WriteRecord(int money, int tut = 1) {
-    fs::create_directories(dir);
-    SaveData d = MakeNewGameData();
-    d.money = money;
-    d.tut = tut;
-    engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
-    ASSERT_TRUE(store.Save("system", nlohmann::json::parse(SaveDataToJson(d).dump()), "system.sav").ok());
-  }
+  void WriteRecord(int money) { gametest::WriteSaveFile(dir, gametest::PlayedRecord(money)); }
   int StoredMoney() {
     engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
     auto v = store.Load("system", "system.sav");

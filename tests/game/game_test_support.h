@@ -12,7 +12,10 @@
 #include "engine/app/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
+#include "engine/save/save_store.h"
 #include "engine/scene/world.h"
+#include "game/core/new_game.h"
+#include "game/core/save_data.h"
 #include "tests/support/log_capture.h"
 
 namespace gametest {
@@ -34,6 +37,21 @@ inline void PrepareWorld(engine::World& world, const std::filesystem::path& data
   world.Service<engine::Environment>().SetDataDir(dataDir);
   world.Service<engine::Environment>().SetDeviceLanguage(deviceLang);
   world.Service<engine::AudioService>().SetSimulated(true);
+}
+
+// Writes `record` as the save file of `dataDir`, as a game of this build would.
+inline void WriteSaveFile(const std::filesystem::path& dataDir, const SaveData& record) {
+  std::filesystem::create_directories(dataDir);
+  engine::SaveStore store({POTION_SAVE_PASSWORD, dataDir.string()});
+  ASSERT_TRUE(store.Save("system", nlohmann::json(record), "system.sav").ok());
+}
+
+// A new-game record with the tutorial done and the given coins.
+inline SaveData PlayedRecord(int money) {
+  SaveData d = MakeNewGameData();
+  d.tut = 1;
+  d.money = money;
+  return d;
 }
 
 template <class F>

@@ -61,8 +61,8 @@ TEST_F(HudTest, NewGameShowsItsBalances) {
 
 TEST_F(HudTest, CoinAndGemCapsApplyToTheSum) {
   Launch();
-  MoneyBar* money = ui()->money;
-  GemBar* gem = ui()->gem;
+  MoneyBar* money = ui()->money.get();
+  GemBar* gem = ui()->gem.get();
   struct Case {
     int start, add, expect;
     const char* shown;
@@ -84,13 +84,9 @@ TEST_F(HudTest, CoinAndGemCapsApplyToTheSum) {
 }
 
 TEST_F(HudTest, BalancesAboveTheCapShowUntilTheNextChange) {
-  fs::create_directories(dir);
-  SaveData d = MakeNewGameData();
-  d.tut = 1;
-  d.money = 1200000;
+  SaveData d = gametest::PlayedRecord(1200000);
   d.gem = 150;
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
-  ASSERT_TRUE(store.Save("system", nlohmann::json::parse(SaveDataToJson(d).dump()), "system.sav").ok());
+  gametest::WriteSaveFile(dir, d);
   Launch();
   EXPECT_EQ(CoinText(), "1,200,000");  // shown unchanged at start
   EXPECT_EQ(GemText(), "150");
