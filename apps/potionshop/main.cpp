@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  engine::SetDebugLogging(cl.verbose);
+
   std::ifstream script;
   if (!cl.script.empty()) {
     script.open(cl.script);

@@ -106,7 +106,7 @@ bool App::Init(std::string* error) {
     dataDir_ = MakeTempDir(options_.appName, error);
     if (dataDir_.empty()) return false;
     tempDataDir_ = true;
-    Log("data folder: " + dataDir_.string());
+    LogDebug("data folder: " + dataDir_.string());
   } else {
     dataDir_ = PrefPath(options_.org, options_.appName);
     if (dataDir_.empty()) {

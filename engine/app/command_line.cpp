@@ -45,6 +45,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
     if (opt == "--help" || opt == "-h") {
       if (noValue()) cl.help = true;
+    } else if (opt == "--verbose") {
+      if (noValue()) cl.verbose = true;
     } else if (opt == "--headless") {
       if (noValue()) cl.app.headless = true;
     } else if (opt == "--script") {
@@ -106,6 +108,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string CommandLineUsage(const std::string& program) {
   return "usage: " + program + " [options]\n"
          "  --help               show this text\n"
+         "  --verbose            also write the debug lines to the log\n"
          "  --headless           run without a window (software renderer, stepped clock, no sound);\n"
          "                       driver commands come from --script or standard input\n"
          "  --script FILE        run the driver commands in FILE\n"

@@ -85,7 +85,7 @@ void SaveManager::Load() {
       std::string why;
       SaveData record;
       if (ReadRecord(SaveCopy::Current, record, why)) {
-        engine::Log("Save Loaded");
+        engine::LogDebug("Save Loaded");
         data = std::move(record);
         loaded = true;
       } else {
@@ -111,7 +111,7 @@ void SaveManager::Save() {
 }
 
 void SaveManager::SetNewData() {
-  engine::Log("new data!!");
+  engine::LogDebug("new data!!");
   data = MakeNewGameData();
   // A new game starts with every output at full volume.
   engine::AudioSystem& audio = world().Service<engine::AudioService>().system();
