@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_settings.h"

@@ -1,6 +1,6 @@
 #include "game/core/save_manager.h"
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
