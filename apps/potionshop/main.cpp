@@ -25,6 +25,7 @@
 namespace {
 
 constexpr const char* kFirstScene = "Main";
+constexpr const char* kSceneHelp = "default: the shop, \"Main\"; \"UiDemo\" shows the canvas elements";
 
 // The build's asset folder, else assets/ next to the program (a copied build).
 std::filesystem::path DefaultAssetDir() {
@@ -43,11 +44,11 @@ int main(int argc, char** argv) {
   engine::CommandLine cl = engine::ParseCommandLine(args);
   const std::string program = "potionshop";
   if (!cl.error.empty()) {
-    std::cerr << program << ": " << cl.error << "\n" << engine::CommandLineUsage(program);
+    std::cerr << program << ": " << cl.error << "\n" << engine::CommandLineUsage(program, kSceneHelp);
     return 2;
   }
   if (cl.help) {
-    std::cout << engine::CommandLineUsage(program);
+    std::cout << engine::CommandLineUsage(program, kSceneHelp);
     return 0;
   }
 

@@ -28,6 +28,7 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
-std::string CommandLineUsage(const std::string& program);
+// `sceneHelp` tells what --scene accepts; the program knows its scenes, the engine does not.
+std::string CommandLineUsage(const std::string& program, const std::string& sceneHelp);
 
 }  // namespace engine

@@ -58,10 +58,13 @@ struct DecodedSaveFile {
 
 // Checks and decrypts a whole save file. Returns the full key map or an error,
 // never part of one.
-SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password);
+// `keyLabel` as for DeriveKeys.
+SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password,
+                                           std::string_view keyLabel);
 
 // Encrypts `records` (an object) into the bytes of a save file with a fresh nonce.
 SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::string_view password,
+                                       std::string_view keyLabel,
                                        const savecrypto::Salt& salt, std::uint32_t iterations);
 
 }  // namespace engine

@@ -15,7 +15,8 @@ struct DecodedSaveFile;
 // passes its build setting); the store never logs it nor writes it anywhere.
 struct SaveSettings {
   std::string password;
-  std::string folder;  // file names are relative to this folder
+  std::string folder;    // file names are relative to this folder
+  std::string keyLabel;  // names the program's save files in the key derivation (see DeriveKeys)
 };
 
 // Which copy of a save file to read: the current one, or the backup
@@ -59,6 +60,7 @@ class SaveStore {
   SaveResult<DecodedSaveFile> Read(const std::filesystem::path& path) const;
 
   std::string password_;
+  std::string keyLabel_;
   std::filesystem::path folder_;
 };
 

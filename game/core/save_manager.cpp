@@ -22,7 +22,11 @@ void SaveManager::Awake() {
   else
     lang = env.deviceLanguage() == "TH" ? "TH" : "EN";
   if (!p.HasKey("rate")) p.SetInt("rate", 0);
-  setting = std::make_unique<engine::SaveStore>(engine::SaveSettings{POTION_SAVE_PASSWORD, env.dataDir().string()});
+  setting = std::make_unique<engine::SaveStore>(StoreSettings(env.dataDir()));
+}
+
+engine::SaveSettings SaveManager::StoreSettings(const std::filesystem::path& folder) {
+  return engine::SaveSettings{POTION_SAVE_PASSWORD, folder.string(), kKeyLabel};
 }
 
 void SaveManager::OnDestroy() {

@@ -41,7 +41,7 @@ class GameStartTest : public ::testing::Test {
   // A save file holding a record with the tutorial done (so no tutorial runs).
   void WriteRecord(int money) { gametest::WriteSaveFile(dir, gametest::PlayedRecord(money)); }
   int StoredMoney() {
-    engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+    engine::SaveStore store(SaveManager::StoreSettings(dir));
     auto v = store.Load("system", "system.sav");
     return v.ok() ? v.value()["money"].get<int>() : -1;
   }
@@ -84,7 +84,7 @@ TEST_F(GameStartTest, FirstStartWithoutTheTutorialSavesNothingUntilTheTitleHasFa
   world->SendApplicationPause(true);
   EXPECT_TRUE(log.Has("Game Saved !!"));
   EXPECT_EQ(StoredMoney(), 300);
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  engine::SaveStore store(SaveManager::StoreSettings(dir));
   EXPECT_EQ(store.Load("system", "system.sav").value()["tut"], -1);
   EXPECT_EQ(log.Count("\"Tutorial\""), 1);
 }

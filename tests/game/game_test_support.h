@@ -42,7 +42,7 @@ inline void PrepareWorld(engine::World& world, const std::filesystem::path& data
 // Writes `record` as the save file of `dataDir`, as a game of this build would.
 inline void WriteSaveFile(const std::filesystem::path& dataDir, const SaveData& record) {
   std::filesystem::create_directories(dataDir);
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dataDir.string()});
+  engine::SaveStore store(SaveManager::StoreSettings(dataDir));
   ASSERT_TRUE(store.Save("system", nlohmann::json(record), "system.sav").ok());
 }
 
