@@ -99,9 +99,9 @@ int main(int argc, char** argv) {
   // Headless runs draw only for screenshots; visibility must still follow the camera.
   if (cl.app.headless) app.AddFrameHook([](engine::World& world) { engine::UpdateVisibility(world); });
   // The save record, so whole flows can be checked from outside.
-  app.AddStateProvider("save", []() -> engine::Json {
+  app.AddStateProvider("save", []() -> engine::App::StateJson {
     if (!SaveManager::Ins) return nullptr;
-    return engine::Json(SaveManager::Ins->data);
+    return SaveDataToJson(SaveManager::Ins->data);
   });
   if (scripted) {
     // Stepped runs keep sound on game time too: no device, voices end after their length.

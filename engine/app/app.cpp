@@ -289,16 +289,16 @@ bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
   return true;
 }
 
-Json App::State(const std::vector<std::string>& paths) {
+App::StateJson App::State(const std::vector<std::string>& paths) {
   const Time& t = world_->time();
-  Json j = {{"frame", t.frameCount()},
+  StateJson j = {{"frame", t.frameCount()},
             {"time", t.time()},
             {"unscaledTime", t.unscaledTime()},
             {"timeScale", t.timeScale()}};
-  Json objects = Json::object();
+  StateJson objects = StateJson::object();
   for (const std::string& p : paths) {
     GameObject* obj = world_->Find(p);
-    objects[p] = obj ? DumpObject(*obj) : Json(nullptr);
+    objects[p] = obj ? StateJson(DumpObject(*obj)) : StateJson(nullptr);
   }
   j["objects"] = std::move(objects);
   for (auto& [name, provider] : providers_) j[name] = provider();

@@ -80,7 +80,7 @@ SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_v
   if (!sc::Decrypt(*keys, nonce, bytes.substr(0, kHeaderSize), bytes.substr(kHeaderSize, length), tag, plain)) {
     return {SaveError::Tampered, "authentication tag mismatch"};
   }
-  nlohmann::json records = nlohmann::json::parse(plain, nullptr, /*allow_exceptions=*/false);
+  nlohmann::ordered_json records = nlohmann::ordered_json::parse(plain, nullptr, /*allow_exceptions=*/false);
   if (records.is_discarded() || !records.is_object()) {
     return {SaveError::NotASaveFile, "payload is not a key map"};
   }
@@ -88,7 +88,7 @@ SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_v
   return out;
 }
 
-SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::string_view password,
+SaveResult<std::string> EncodeSaveFile(const nlohmann::ordered_json& records, std::string_view password,
                                        std::string_view keyLabel,
                                        const savecrypto::Salt& salt, std::uint32_t iterations) {
   if (!records.is_object()) return {SaveError::InvalidValue, "records must be an object"};

@@ -85,7 +85,7 @@ SaveResult<bool> SaveStore::HasKey(const std::string& key, const std::string& fi
   return decoded.value().records.contains(key);
 }
 
-SaveResult<nlohmann::json> SaveStore::Load(const std::string& key, const std::string& file, SaveCopy copy) const {
+SaveResult<nlohmann::ordered_json> SaveStore::Load(const std::string& key, const std::string& file, SaveCopy copy) const {
   auto path = PathOf(file, copy);
   if (!path) return path.failure();
   auto decoded = Read(path.value());
@@ -111,7 +111,7 @@ SaveResult<std::string> SaveStore::MoveAside(const std::string& file) {
   return moved->filename().string();
 }
 
-SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, const std::string& file) {
+SaveStatus SaveStore::Save(const std::string& key, const nlohmann::ordered_json& value, const std::string& file) {
   auto path = PathOf(file, SaveCopy::Current);
   if (!path) return path.failure();
 
@@ -119,7 +119,7 @@ SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, 
   if (!folder_.empty()) std::filesystem::create_directories(folder_, ec);
   if (ec) return {SaveError::IoError, "cannot create save folder: " + ec.message()};
 
-  nlohmann::json records = nlohmann::json::object();
+  nlohmann::ordered_json records = nlohmann::ordered_json::object();
   std::optional<savecrypto::Salt> salt;
   std::uint32_t iterations = saveformat::kIterations;
   std::string previous;  // bytes of the current file when it read cleanly

@@ -79,7 +79,7 @@ bool SaveManager::RecoverFromDamage(const std::string& why) {
   return false;
 }
 
-engine::SaveStatus SaveManager::WriteRecord() { return setting->Save(kKey, nlohmann::json(data), kFileName); }
+engine::SaveStatus SaveManager::WriteRecord() { return setting->Save(kKey, SaveDataToJson(data), kFileName); }
 
 void SaveManager::Load() {
   bool loaded = false;

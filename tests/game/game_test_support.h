@@ -43,7 +43,7 @@ inline void PrepareWorld(engine::World& world, const std::filesystem::path& data
 inline void WriteSaveFile(const std::filesystem::path& dataDir, const SaveData& record) {
   std::filesystem::create_directories(dataDir);
   engine::SaveStore store(SaveManager::StoreSettings(dataDir));
-  ASSERT_TRUE(store.Save("system", nlohmann::json(record), "system.sav").ok());
+  ASSERT_TRUE(store.Save("system", SaveDataToJson(record), "system.sav").ok());
 }
 
 // A new-game record with the tutorial done and the given coins.
