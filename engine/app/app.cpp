@@ -39,7 +39,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     clock_ = std::make_unique<SteppedClock>(1.0f / 60.0f);
   else
     clock_ = std::make_unique<RealClock>();
-  deviceLanguage_ = options_.deviceLanguage.empty() ? DeviceLanguage() : options_.deviceLanguage;
+  deviceLanguage_ = options_.deviceLanguage.empty() ? DeviceLocale() : options_.deviceLanguage;
   debouncer_.SetSink([this](bool paused) {
     if (pause_)
       pause_(*world_, paused);
@@ -125,6 +125,8 @@ bool App::Init(std::string* error) {
   env.SetDeviceLanguage(deviceLanguage_);
   return true;
 }
+
+const std::string& App::deviceLanguage() const { return world_->Service<Environment>().deviceLanguage(); }
 
 void App::SetDeviceLanguage(std::string code) {
   deviceLanguage_ = std::move(code);

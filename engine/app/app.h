@@ -31,7 +31,7 @@ struct AppOptions {
   std::filesystem::path dataDir;
   std::string org = "App", appName = "App";
   std::optional<uint64_t> seed;
-  std::string deviceLanguage;  // empty: from the system locale
+  std::string deviceLanguage;  // a language code or locale name; empty: the system locale
 };
 
 // One running program: SDL, the window (or the headless surface), the
@@ -78,7 +78,8 @@ class App {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
-  const std::string& deviceLanguage() const { return deviceLanguage_; }
+  // The device language as the world's Environment reports it ("TH", "EN", ...).
+  const std::string& deviceLanguage() const;
   // Also what the world's Environment reports from now on.
   void SetDeviceLanguage(std::string code);
   FrameClock& clock() { return *clock_; }

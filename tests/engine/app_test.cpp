@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <SDL_image.h>
 
 #include <filesystem>
@@ -36,6 +38,37 @@ TEST(Platform, LanguageCodes) {
   std::string device = DeviceLanguage();
   EXPECT_EQ(device.size(), 2u);
   EXPECT_EQ(NormalizeLanguageCode(device), device);
+}
+
+namespace {
+// A fake process environment for the locale look-up.
+std::map<std::string, std::string>& FakeVars() {
+  static std::map<std::string, std::string> vars;
+  return vars;
+}
+const char* FakeLookup(const char* name) {
+  auto it = FakeVars().find(name);
+  return it == FakeVars().end() ? nullptr : it->second.c_str();
+}
+}  // namespace
+
+TEST(Platform, DeviceLocaleFollowsLcAllThenLcMessagesThenLang) {
+  struct Case {
+    std::map<std::string, std::string> vars;
+    const char* locale;
+    const char* language;
+  };
+  const Case cases[] = {
+      {{{"LC_ALL", "th_TH.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "th_TH.UTF-8", "TH"},
+      {{{"LC_ALL", ""}, {"LC_MESSAGES", "fr_FR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "fr_FR.UTF-8", "FR"},
+      {{{"LANG", "es_ES.UTF-8"}}, "es_ES.UTF-8", "ES"},
+      {{{"LC_ALL", "C"}, {"LANG", "th_TH.UTF-8"}}, "C", "EN"},  // C names no language: the default
+  };
+  for (const Case& c : cases) {
+    FakeVars() = c.vars;
+    EXPECT_EQ(DeviceLocale(&FakeLookup), c.locale);
+    EXPECT_EQ(DeviceLanguage(&FakeLookup), c.language);
+  }
 }
 
 TEST(Platform, PauseDebouncerPassesOnlyChanges) {

@@ -1,6 +1,8 @@
 // Coin and gem counters, rising labels and screen fitting on the shipped Main scene.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/save/save_store.h"
@@ -95,6 +97,41 @@ TEST_F(HudTest, BalancesAboveTheCapShowUntilTheNextChange) {
   ui()->gem->RefreshUI();
   EXPECT_EQ(data().gem, 100);
   EXPECT_EQ(GemText(), "100");
+}
+
+TEST_F(HudTest, BalancesNearTheThirtyTwoBitLimitClampInsteadOfWrapping) {
+  Launch();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  data().money = kMax - 10;  // a record written by another version
+  ui()->money->AddMoney(100);
+  EXPECT_EQ(data().money, MoneyBar::kCap);
+  data().gem = kMax;
+  ui()->gem->AddGem(kMax);
+  EXPECT_EQ(data().gem, GemBar::kCap);
+  // No lower bound, but never past what the record holds.
+  data().money = kMin + 5;
+  ui()->money->AddMoney(-100);
+  EXPECT_EQ(data().money, kMin);
+  data().gem = kMin;
+  ui()->gem->AddGem(-1);
+  EXPECT_EQ(data().gem, kMin);
+}
+
+TEST_F(HudTest, CountersGroupDigitsAsTheDeviceCultureDoes) {
+  struct Case {
+    const char* locale;
+    const char* coins;
+  };
+  for (Case c : {Case{"en_US.UTF-8", "12,345"}, Case{"es_ES.UTF-8", "12.345"}, Case{"fr_FR.UTF-8", "12\u202F345"},
+                 Case{"th_TH.UTF-8", "12,345"}}) {
+    gametest::WriteSaveFile(dir, gametest::PlayedRecord(12345));
+    Launch();
+    world->Service<engine::Environment>().SetDeviceLanguage(c.locale);
+    ui()->money->AddMoney(0);
+    EXPECT_EQ(CoinText(), c.coins) << c.locale;
+    world.reset();
+  }
 }
 
 TEST_F(HudTest, CoinLabelRisesFadesAndReturnsAtTwoSeconds) {
