@@ -91,7 +91,7 @@ TEST_F(ShippedCatalogue, RecipesBrewPotionsFromTwoGrowableHerbs) {
 }
 
 TEST_F(ShippedCatalogue, MessagesExistInAllFourLanguages) {
-  for (const char* key : {"AttractCustomer", "NotMoney", "NoRecipe"}) {
+  for (const char* key : {"AttractCustomer", "NotMoney", "NoRecipe", "BuyItem", "UnlockPotion", "UnlockHerb"}) {
     SCOPED_TRACE(key);
     const ConversationScript* m = cat().FindMessage(key);
     ASSERT_NE(m, nullptr);
