@@ -40,5 +40,6 @@ void Clock::checkClock() {
   if (GameObject* h = hand2.get()) h->transform().SetLocalRotation(HourAngle(date));
   // Unscaled, so the clock keeps time through a pause save; bound to the
   // clock, so it ends with the scene that holds it.
+  next_.Kill();  // one chain of ticks, however often it is asked
   next_ = Tweens(world()).DelayedCall(SecondsToNextMinute(date), [this] { checkClock(); }, true, this);
 }
