@@ -2,45 +2,25 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/component.h"
+#include "game/ui/dialogs/dialog_box.h"
 
-namespace engine {
-class RectTransform;
-}
-
-class GameManager;
-class SaveManager;
 class LanguageSelector;
 
-// The game's message dialog with one OK button. It sits over the whole
-// canvas on a darkened backdrop that takes every tap, so nothing behind it
-// reacts while it is open.
-class AlertBox : public engine::Component {
+// The game's message dialog with one OK button and a close control.
+class AlertBox : public DialogBox {
  public:
   engine::Ref<LanguageSelector> text;  // the message label
-  engine::Ref<engine::RectTransform> box;  // the panel that pops in
-  std::function<void()> action;        // run on OK; may be empty
 
   void Visit(engine::FieldVisitor& v) override;
   void Methods(engine::MethodTable& m) override;
-  void Awake() override;
 
-  void Init();
   void Show(const std::string& msg, std::function<void()> _event);
-  void OnOK();
-  void Hide();
+  // Runs the action, if any, once.
+  void OnOK() { CloseAndRun(); }
 
   // Fixed messages from the message data, in the player's language; no action.
   void NotEnoughMoney();
   void NoRecipe();
-
-  bool isOpen() const;
-
- private:
-  void ShowMessage(const char* key);
-
-  GameManager* gm = nullptr;
-  SaveManager* save = nullptr;
 };
 
 // The message of `key` in the player's language from the game's message data
