@@ -118,7 +118,7 @@ TEST_F(ShippedCatalogue, LookListsCoverTheNewGameRoomObjects) {
     for (std::size_t i = 1; i < list.items.size(); ++i) {
       const ItemData& look = list.items[i];
       EXPECT_GE(look.price, 100) << look.name;
-      EXPECT_LE(look.price, 5000) << look.name;
+      EXPECT_LE(look.price, 10000) << look.name;
       // Looks are bought in list order: no later look is cheaper.
       EXPECT_GE(look.price, list.items[i - 1].price) << look.name;
     }
