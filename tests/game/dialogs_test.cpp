@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/component_registry.h"
 #include "engine/ui/canvas.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
