@@ -25,7 +25,7 @@
 namespace {
 
 constexpr const char* kFirstScene = "Main";
-constexpr const char* kSceneHelp = "default: the shop, \"Main\"; \"UiDemo\" shows the canvas elements";
+constexpr const char* kSceneHelp = "default: the shop, \"Main\"; \"UiDemo\" shows the canvas elements, \"DialogDemo\" the dialogs";
 
 // The build's asset folder, else assets/ next to the program (a copied build).
 std::filesystem::path DefaultAssetDir() {
