@@ -240,7 +240,7 @@ void App::Quit() {
   quitting_ = true;
 }
 
-bool App::Tap(Vec2 screenPx) { return tap_ ? tap_(*world_, screenPx) : false; }
+bool App::Tap(Vec2 screenPoint) { return tap_ ? tap_(*world_, screenPoint) : false; }
 
 void App::Pointer(const PointerEvent& e) {
   if (pointer_) pointer_(*world_, e);
@@ -248,8 +248,8 @@ void App::Pointer(const PointerEvent& e) {
 
 std::optional<Vec2> App::ScreenPointOf(GameObject& obj) {
   if (!screenPoint_) return std::nullopt;
-  std::optional<Vec2> p = screenPoint_(*world_, obj, width_, height_);
-  if (!p || p->x < 0 || p->y < 0 || p->x >= static_cast<float>(width_) || p->y >= static_cast<float>(height_))
+  std::optional<Vec2> p = screenPoint_(*world_, obj);
+  if (!p || p->x < 0 || p->y < 0 || p->x >= static_cast<float>(width_) || p->y > static_cast<float>(height_))
     return std::nullopt;
   return p;
 }

@@ -42,7 +42,8 @@ struct AppOptions {
 // - draw: paints a frame. Headless runs draw only when a screenshot is taken,
 //   so nothing the game depends on may happen in it (use world services);
 // - tap: routes a tap at a screen point (canvas first, then world colliders);
-//   returns whether something took it;
+//   returns whether something took it. Screen points are pixels with y up
+//   from the bottom edge: the platform layer converts events into them once;
 // - pointer: presses, moves and releases, for drags;
 // - screen point: where an object shows on screen, for scripted taps;
 // - pause: delivers pause(true/false), by default World::SendApplicationPause;
@@ -53,7 +54,7 @@ class App {
   using DrawHook = std::function<void(SDL_Renderer*, World&, int w, int h)>;
   using TapHook = std::function<bool(World&, Vec2 screenPx)>;
   using PointerHook = std::function<void(World&, const PointerEvent&)>;
-  using ScreenPointHook = std::function<std::optional<Vec2>(World&, GameObject&, int w, int h)>;
+  using ScreenPointHook = std::function<std::optional<Vec2>(World&, GameObject&)>;
   using PauseHook = std::function<void(World&, bool paused)>;
   using FrameHook = std::function<void(World&)>;
   // Ordered, so a section keeps the order its owner gives it (a record's fields and maps).
@@ -109,11 +110,11 @@ class App {
   bool quitting() const { return quitting_; }
 
   // --- input
-  // Routes a tap through the tap hook; true when something took it.
-  bool Tap(Vec2 screenPx);
+  // Routes a tap at a screen point through the tap hook; true when something took it.
+  bool Tap(Vec2 screenPoint);
   void Pointer(const PointerEvent& e);
-  // Where `obj` shows on screen, when the screen point hook knows it and the
-  // point lies on the screen.
+  // The screen point where `obj` shows, when the screen point hook knows it
+  // and the point lies on the screen.
   std::optional<Vec2> ScreenPointOf(GameObject& obj);
   // Pause and resume, debounced: pause(true) is never sent twice in a row.
   void SetPaused(bool paused) { debouncer_.Set(paused); }

@@ -11,7 +11,7 @@ void EventTranslator::SetSizes(int windowW, int windowH, int pixelW, int pixelH)
 
 Vec2 EventTranslator::FromWindow(float x, float y) const {
   return {x * static_cast<float>(pixelW_) / static_cast<float>(windowW_),
-          y * static_cast<float>(pixelH_) / static_cast<float>(windowH_)};
+          static_cast<float>(pixelH_) - y * static_cast<float>(pixelH_) / static_cast<float>(windowH_)};
 }
 
 int EventTranslator::Press(int64_t id, Vec2 p, PlatformAction out[2]) {
@@ -82,7 +82,7 @@ int EventTranslator::Translate(const SDL_Event& e, PlatformAction out[2]) {
     case SDL_FINGERMOTION: {
       // Finger ids start at 0 on some systems; keep them apart from the mouse.
       int64_t id = static_cast<int64_t>(e.tfinger.fingerId) + 1;
-      Vec2 p{e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_)};
+      Vec2 p{e.tfinger.x * static_cast<float>(pixelW_), static_cast<float>(pixelH_) * (1.0f - e.tfinger.y)};
       if (e.type == SDL_FINGERDOWN) return Press(id, p, out);
       if (e.type == SDL_FINGERUP) return Release(id, p, out);
       return Motion(id, p, out);

@@ -8,8 +8,10 @@
 
 namespace engine {
 
-// A pointer going down, moving or coming up (mouse button or finger), in
-// renderer pixels. Drags (sliders, the camera) follow these; taps are separate.
+// A pointer going down, moving or coming up (mouse button or finger), at a
+// screen point: renderer pixels with y up from the bottom edge, the space the
+// camera and the canvas use. Drags (sliders, the camera) follow these; taps
+// are separate.
 struct PointerEvent {
   enum class Phase { Down, Move, Up };
   Phase phase = Phase::Down;
@@ -22,7 +24,7 @@ struct PlatformAction {
   enum class Kind { None, Pointer, Tap, Pause, Resume, Quit, Resized };
   Kind kind = Kind::None;
   PointerEvent pointer;  // Kind::Pointer
-  Vec2 position;         // Kind::Tap, renderer pixels
+  Vec2 position;         // Kind::Tap, a screen point as for PointerEvent
 };
 
 // Turns SDL window, mouse and touch events into the game's terms.
@@ -30,7 +32,8 @@ struct PlatformAction {
 // A tap is a press released within `tapSlop` pixels of where it went down
 // (further is a drag). Touches produce taps from finger events; the mouse
 // events SDL synthesises for touches are dropped so a finger taps once.
-// Window coordinates are scaled to renderer pixels (high-DPI screens).
+// Window coordinates are scaled to renderer pixels (high-DPI screens) and
+// turned y-up: this is the one place where positions change space.
 // Minimise and focus loss pause, restore and focus gain resume, closing quits;
 // repeated pauses are left for a PauseDebouncer to fold.
 class EventTranslator {

@@ -131,12 +131,13 @@ std::vector<std::string> Translate(EventTranslator& t, std::initializer_list<SDL
   return out;
 }
 
-TEST(EventTranslator, MouseTapsAreInRendererPixels) {
+// Positions leave the translator as screen points: renderer pixels, y up from the bottom edge.
+TEST(EventTranslator, MouseTapsAreScreenPointsInRendererPixels) {
   EventTranslator t;
   t.SetSizes(540, 960, 1080, 1920);  // a high-DPI window
   EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEMOTION, 5, 5), Mouse(SDL_MOUSEBUTTONDOWN, 100, 200),
                           Mouse(SDL_MOUSEMOTION, 104, 203), Mouse(SDL_MOUSEBUTTONUP, 104, 203)}),
-            (std::vector<std::string>{"down#0@200,400", "move#0@208,406", "up#0@208,406", "tap@208,406"}));
+            (std::vector<std::string>{"down#0@200,1520", "move#0@208,1514", "up#0@208,1514", "tap@208,1514"}));
 }
 
 TEST(EventTranslator, DragIsNoTapAndReleaseWithoutPressIsIgnored) {
@@ -144,7 +145,7 @@ TEST(EventTranslator, DragIsNoTapAndReleaseWithoutPressIsIgnored) {
   t.SetSizes(540, 960, 540, 960);
   EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 100, 100), Mouse(SDL_MOUSEBUTTONUP, 100, 200),
                           Mouse(SDL_MOUSEBUTTONUP, 10, 10)}),
-            (std::vector<std::string>{"down#0@100,100", "up#0@100,200"}));
+            (std::vector<std::string>{"down#0@100,860", "up#0@100,760"}));
 }
 
 TEST(EventTranslator, FingersTapOnceEach) {
@@ -154,8 +155,8 @@ TEST(EventTranslator, FingersTapOnceEach) {
   EXPECT_EQ(Translate(t, {Finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f), Mouse(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID),
                           Finger(SDL_FINGERDOWN, 4, 0.1f, 0.1f), Finger(SDL_FINGERUP, 3, 0.5f, 0.25f),
                           Mouse(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERUP, 4, 0.9f, 0.9f)}),
-            (std::vector<std::string>{"down#4@540,480", "down#5@108,192", "up#4@540,480", "tap@540,480",
-                                      "up#5@972,1728"}));
+            (std::vector<std::string>{"down#4@540,1440", "down#5@108,1728", "up#4@540,1440", "tap@540,1440",
+                                      "up#5@972,192"}));
 }
 
 TEST(EventTranslator, WindowStates) {
@@ -173,7 +174,7 @@ TEST(EventTranslator, FocusLossForgetsHeldPointers) {
   EventTranslator t;
   EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 1, 1), Window(SDL_WINDOWEVENT_FOCUS_LOST),
                           Mouse(SDL_MOUSEBUTTONUP, 1, 1)}),
-            (std::vector<std::string>{"down#0@1,1", "pause"}));
+            (std::vector<std::string>{"down#0@1,0", "pause"}));
 }
 
 // ---- the app's pause path
