@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
   }
 
   cl.app.title = "Potion Shop";
+  // The shop is drawn upright: a wide window shows it centred, 1080 x 1920 in shape.
+  cl.app.portraitAspect = 1080.0f / 1920.0f;
   cl.app.org = "PotionShop";
   cl.app.appName = "PotionShop";
   if (cl.app.assetDir.empty()) cl.app.assetDir = DefaultAssetDir();

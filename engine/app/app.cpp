@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
@@ -152,16 +154,26 @@ void App::AddStateProvider(const std::string& name, StateProvider p) {
   providers_.emplace_back(name, std::move(p));
 }
 
+void App::FitView(int outputW, int outputH) {
+  view_ = SDL_Rect{0, 0, outputW, outputH};
+  if (options_.portraitAspect > 0 && outputW > outputH) {
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputH) * options_.portraitAspect)));
+    view_ = SDL_Rect{(outputW - w) / 2, 0, w, outputH};
+  }
+  width_ = view_.w, height_ = view_.h;
+  translator_.SetView(view_.x, view_.y, view_.w, view_.h);
+}
+
 void App::UpdateSizes() {
   if (window_) {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    width_ = pw, height_ = ph;
     translator_.SetSizes(ww, wh, pw, ph);
+    FitView(pw, ph);
   } else if (surface_) {
-    width_ = surface_->w, height_ = surface_->h;
-    translator_.SetSizes(width_, height_, width_, height_);
+    translator_.SetSizes(surface_->w, surface_->h, surface_->w, surface_->h);
+    FitView(surface_->w, surface_->h);
   }
   // Cameras take their aspect from it before anything is drawn.
   world_->Service<RenderSettings>().SetScreenSize(width_, height_);
@@ -256,12 +268,28 @@ std::optional<Vec2> App::ScreenPointOf(GameObject& obj) {
 
 void App::Draw() {
   SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetViewport(renderer_, &view_);
   if (draw_) {
     draw_(renderer_, *world_, width_, height_);
   } else {
     SDL_SetRenderDrawColor(renderer_, 38, 24, 52, 255);
     SDL_RenderClear(renderer_);
   }
+  DrawMargins();
+}
+
+void App::DrawMargins() {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (view_.x <= 0 && view_.w >= outW) return;
+  // Beside a centred picture: plain dark bars, whatever the picture cleared to.
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 20, 12, 28, 255);
+  const SDL_Rect bars[2] = {{0, 0, view_.x, outH}, {view_.x + view_.w, 0, outW - view_.x - view_.w, outH}};
+  SDL_RenderFillRects(renderer_, bars, 2);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetViewport(renderer_, &view_);
 }
 
 bool App::Screenshot(const std::filesystem::path& file, std::string* error) {

@@ -32,6 +32,9 @@ struct AppOptions {
   std::string org = "App", appName = "App";
   std::optional<uint64_t> seed;
   std::string deviceLanguage;  // a language code or locale name; empty: the system locale
+  // Width / height of the game's picture on an output wider than tall: the
+  // picture is centred with margins beside it. 0 fills the whole output.
+  float portraitAspect = 0;
 };
 
 // One running program: SDL, the window (or the headless surface), the
@@ -76,6 +79,8 @@ class App {
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Window* window() const { return window_; }
   bool headless() const { return options_.headless; }
+  // The size of the game's picture in pixels (the whole output, or its
+  // centred portrait part on a wide one).
   int width() const { return width_; }
   int height() const { return height_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -130,7 +135,9 @@ class App {
   static int EventFilter(void* self, SDL_Event* e);
   void PumpEvents();
   void UpdateSizes();
+  void FitView(int outputW, int outputH);
   void Draw();
+  void DrawMargins();
 
   AppOptions options_;
   std::unique_ptr<World> world_;
@@ -142,6 +149,7 @@ class App {
   bool filterInstalled_ = false;
   bool tempDataDir_ = false;  // made by us, removed at exit
   int width_ = 0, height_ = 0;
+  SDL_Rect view_{0, 0, 0, 0};  // where in the output the game draws
   std::filesystem::path dataDir_;
   std::string deviceLanguage_;
   bool quitting_ = false;

@@ -39,7 +39,12 @@ struct PlatformAction {
 class EventTranslator {
  public:
   // Window size in window coordinates and the renderer's output in pixels.
+  // The game's picture covers all of the output until SetView says otherwise.
   void SetSizes(int windowW, int windowH, int pixelW, int pixelH);
+  // The part of the output the game draws in (pixels from the top-left
+  // corner): screen points count from its bottom-left corner, and presses
+  // outside it are ignored.
+  void SetView(int x, int y, int w, int h);
   void SetTapSlop(float pixels) { tapSlop_ = pixels; }
 
   // Up to two actions per event (a release gives Pointer Up, then maybe Tap).
@@ -47,11 +52,13 @@ class EventTranslator {
 
  private:
   Vec2 FromWindow(float x, float y) const;
+  Vec2 FromPixel(float x, float y) const;
   int Press(int64_t id, Vec2 p, PlatformAction out[2]);
   int Release(int64_t id, Vec2 p, PlatformAction out[2]);
   int Motion(int64_t id, Vec2 p, PlatformAction out[2]);
 
   int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
+  int viewX_ = 0, viewY_ = 0, viewW_ = 1, viewH_ = 1;
   float tapSlop_ = 24;
   std::map<int64_t, Vec2> down_;  // pointers held, with where they went down
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/render/render_settings.h"
 #include "engine/platform/environment.h"
 #include "engine/app/command_line.h"
 #include "engine/platform/input_events.h"
@@ -157,6 +158,34 @@ TEST(EventTranslator, FingersTapOnceEach) {
                           Mouse(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERUP, 4, 0.9f, 0.9f)}),
             (std::vector<std::string>{"down#4@540,1440", "down#5@108,1728", "up#4@540,1440", "tap@540,1440",
                                       "up#5@972,192"}));
+}
+
+TEST(EventTranslator, AWideOutputCountsFromItsCentredPicture) {
+  EventTranslator t;
+  t.SetSizes(1920, 1080, 1920, 1080);
+  t.SetView(656, 0, 608, 1080);
+  EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 700, 100), Mouse(SDL_MOUSEBUTTONUP, 700, 100),
+                          Mouse(SDL_MOUSEBUTTONDOWN, 100, 100), Mouse(SDL_MOUSEBUTTONUP, 100, 100)}),
+            (std::vector<std::string>{"down#0@44,980", "up#0@44,980", "tap@44,980"}))
+      << "a press in the margin does nothing";
+}
+
+TEST(AppView, AWideScreenShowsTheUprightPictureCentred) {
+  struct Case {
+    int w, h, viewW, viewH;
+  };
+  for (Case c : {Case{1920, 1080, 608, 1080}, Case{1080, 1920, 1080, 1920}, Case{1536, 2048, 1536, 2048}}) {
+    AppOptions o = TinyHeadless();
+    o.width = c.w, o.height = c.h;
+    o.portraitAspect = 1080.0f / 1920.0f;
+    App app(o);
+    std::string error;
+    ASSERT_TRUE(app.Init(&error)) << error;
+    EXPECT_EQ(app.width(), c.viewW);
+    EXPECT_EQ(app.height(), c.viewH);
+    // Cameras and the canvas fit the picture, not the whole output.
+    EXPECT_EQ(app.world().Service<RenderSettings>().screenWidth(), c.viewW);
+  }
 }
 
 TEST(EventTranslator, WindowStates) {

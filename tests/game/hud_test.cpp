@@ -200,6 +200,25 @@ TEST(CameraSizeScalerGroups, AspectsMatchTheirGroupOrFallBack) {
   }
 }
 
+TEST_F(HudTest, AResizedScreenIsFittedAgain) {
+  Launch(1080, 1920);
+  auto* scaler = world->Find("Camera")->GetComponent<CameraSizeScaler>();
+  auto* cs = world->Find("Main/Canvas")->GetComponent<engine::CanvasScaler>();
+  engine::Camera* cam = engine::Camera::main(*world);
+  struct Case {
+    int w, h;
+    const char* group;
+  };
+  for (Case c : {Case{1080, 2340, "812_375"}, Case{1536, 2048, "4_3"}, Case{1080, 1920, "16_9"}}) {
+    world->Service<engine::RenderSettings>().SetScreenSize(c.w, c.h);  // what the window reports
+    world->Step(1.0f / 60.0f);
+    const int g = CameraSizeScaler::GroupIndex(c.group);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, scaler->camSize[g]) << c.group;
+    EXPECT_FLOAT_EQ(scaler->currentCamSize, scaler->camSize[g]) << c.group;
+    EXPECT_FLOAT_EQ(cs->referenceResolution.y, 1920 * scaler->scale[g]) << c.group;
+  }
+}
+
 TEST_F(HudTest, FittingSetsCameraAndCanvasFromTheMatchedGroup) {
   LogCapture log;
   Launch(1080, 1920);
