@@ -115,9 +115,14 @@ bool UpgradeObject::LoadObject(bool fx, bool sfx) {
   return true;
 }
 
-void UpgradeObject::ShowFXCompleted() {
+void UpgradeObject::HideBlocker() {
+  // The look chooser blocks input while a look builds.
   if (gm && gm->ui)
     if (GameObject* b = gm->ui->block.get()) b->SetActive(false);
+}
+
+void UpgradeObject::ShowFXCompleted() {
+  HideBlocker();
   if (GameObject* look = obj_.get())
     if (look->FindChild("Nav")) world().Service<Navigation>().Rescan();
 }

@@ -59,6 +59,7 @@ class UpgradeObject : public engine::Component {
   void PlaySound(const char* name);
   void DestroyLook(engine::GameObject* look);
   virtual void ShowFXCompleted();
+  void HideBlocker();
 
   engine::Ref<engine::GameObject> obj_;
   engine::Ref<engine::GameObject> editSign_;

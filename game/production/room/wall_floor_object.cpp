@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/game_manager.h"
 #include "game/core/save_data.h"
-#include "game/ui/ui_manager.h"
 
 using namespace engine;
 
@@ -43,6 +41,5 @@ void WallFloorObject::BuildDone(GameObject* landed) {
     for (auto old = objects.begin(); old != it; ++old) DestroyLook(old->get());
     objects.erase(objects.begin(), it);
   }
-  if (gm && gm->ui)
-    if (GameObject* b = gm->ui->block.get()) b->SetActive(false);
+  HideBlocker();
 }
