@@ -1,5 +1,7 @@
 // Room objects build the looks their records name, at start-up quietly and
 // from the look chooser with the build effect.
+#include <map>
+
 #include "engine/nav/nav_grid.h"
 #include "game/presentation/twist_sprite_controller.h"
 #include "game/production/brewing/caldron.h"
@@ -195,4 +197,32 @@ TEST_F(RoomObjectsTest, BuiltLooksBlockWalkingWhereTheyStand) {
   EXPECT_TRUE(grid->IsWalkable(foot("Scene/Brewing/Caldron", 2.2f)));
   EXPECT_TRUE(grid->IsWalkable(foot("Scene/M/Counter_M", -0.8f)));
   EXPECT_TRUE(grid->IsWalkable(foot("Witches/Witch", 0)));
+}
+
+TEST_F(RoomObjectsTest, EveryLookIsForSaleInOrderAndBuildsOnItsObject) {
+  Launch();
+  const std::map<std::string, size_t> atLeast = {{"Wall", 6}, {"Floor", 6},       {"FloorBack", 6},
+                                                 {"Ceil", 6}, {"PotionTable", 6}, {"Counter", 6},
+                                                 {"Door", 6}, {"Caldron", 3},     {"WitchTable", 3}};
+  for (const auto& [kind, least] : atLeast) {
+    const ItemListData* list = upgrade()->FindList(kind);
+    ASSERT_NE(list, nullptr) << kind;
+    EXPECT_GE(list->items.size(), least) << kind;
+    for (size_t i = 1; i < list->items.size(); ++i)
+      EXPECT_GT(list->items[i].price, list->items[i - 1].price) << kind << " look " << i;
+    // The grandest walls, floors and tables also cost gems.
+    if (kind == "Wall" || kind == "Floor" || kind == "PotionTable")
+      EXPECT_GT(list->items.back().value, 0) << kind;
+  }
+  // Every look of every object's list builds, blockers where the object stands in the way.
+  for (UpgradeObject* o : upgrade()->upgradeObjects) {
+    const ItemListData* list = upgrade()->FindList(o->itemDataName);
+    ASSERT_NE(list, nullptr) << o->gameObject()->name();
+    for (size_t i = 0; i < list->items.size(); ++i) {
+      data().upgradeData->at(o->gameObject()->name()) = UpgradeData(static_cast<int>(i), static_cast<int>(i));
+      ASSERT_TRUE(o->LoadObject(false, false)) << o->gameObject()->name() << " look " << i;
+      bool blocks = o->itemDataName == "Counter" || o->itemDataName == "Caldron" || o->itemDataName == "WitchTable";
+      EXPECT_EQ(o->obj()->FindChild("Nav") != nullptr, blocks) << list->items[i].name;
+    }
+  }
 }
