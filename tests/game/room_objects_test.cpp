@@ -61,16 +61,16 @@ TEST_F(RoomObjectsTest, StartUpIsQuietAndALookChangePlaysTheEffect) {
 
   ForgetSound();
   UpgradeObject* counter = room("Scene/M/Counter_M");
-  GameObject* before = counter->obj();
+  Ref<GameObject> before(counter->obj());
   data().upgradeData->at("Counter_M") = UpgradeData(1, 1);
   ASSERT_TRUE(counter->LoadObject(true, true));
-  EXPECT_NE(counter->obj(), before);
+  EXPECT_NE(counter->obj(), before.get());
   EXPECT_TRUE(Twisting(counter->obj()));
   EXPECT_NEAR(counter->obj()->transform().localScale().x, 1.1f, 1e-5);
   EXPECT_EQ(lastSound(), "buff");
   Step(0.2);
   EXPECT_NEAR(counter->obj()->transform().localScale().x, 1.0f, 1e-5);
-  EXPECT_TRUE(before->IsDestroyed() || !world->Find("Scene/M/Counter_M/Look/" + before->name()));
+  EXPECT_EQ(before.get(), nullptr);  // the old look is gone
 
   // The display tables' change of all tables loads without sound.
   ForgetSound();
@@ -86,13 +86,13 @@ TEST_F(RoomObjectsTest, AWallChangeKeepsBothLooksUntilItsEffectEnds) {
   GameObject* block = GameManager::Ins->ui->block.get();
   ASSERT_NE(block, nullptr);
   block->SetActive(true);  // the look chooser shows it before a change
-  GameObject* old = wall->obj();
+  Ref<GameObject> old(wall->obj());
   ASSERT_TRUE(old->FindChild("lights")->activeSelf());
 
   data().upgradeData->at("Wall_M") = UpgradeData(1, 1);
   ASSERT_TRUE(wall->LoadObject(true, true));
   ASSERT_EQ(wall->objects.size(), 2u);
-  EXPECT_EQ(wall->objects[0].get(), old);
+  EXPECT_EQ(wall->objects[0].get(), old.get());
   EXPECT_FALSE(old->FindChild("lights")->activeSelf());
   EXPECT_TRUE(wall->obj()->FindChild("lights")->activeSelf());
   Step(0.13);
@@ -103,7 +103,7 @@ TEST_F(RoomObjectsTest, AWallChangeKeepsBothLooksUntilItsEffectEnds) {
   EXPECT_EQ(wall->objects[0].get(), wall->obj());
   EXPECT_FALSE(block->activeSelf());
   world->Step(1.0f / 60.0f);
-  EXPECT_EQ(Ref<GameObject>(old).get(), nullptr);
+  EXPECT_EQ(old.get(), nullptr);
 
   // Two changes in quick succession: each effect removes only what is older
   // than its own look, so the newest always stands on something.
