@@ -168,7 +168,7 @@ TEST_F(ShippedCatalogue, HerbsAndPotionsHaveTheirPicturesAndObjects) {
 }
 
 TEST_F(ShippedCatalogue, MessagesExistInAllFourLanguages) {
-  for (const char* key : {"AttractCustomer", "NotMoney", "NoRecipe"}) {
+  for (const char* key : {"AttractCustomer", "NotMoney", "NoRecipe", "BuyItem", "UnlockPotion", "UnlockHerb"}) {
     SCOPED_TRACE(key);
     const ConversationScript* m = cat().FindMessage(key);
     ASSERT_NE(m, nullptr);
