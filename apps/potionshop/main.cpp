@@ -81,15 +81,14 @@ int main(int argc, char** argv) {
   const bool scripted = cl.app.headless || !cl.script.empty();
   // A tap (press and release at one place) acts: a button clicks, a world object is tapped.
   app.SetTapHook([&app](engine::World& world, engine::Vec2 px) { return engine::input::Tap(world, px, app.height()); });
-  if (!scripted) {
-    // Presses, drags and releases of a finger or the mouse move sliders and show pressed looks.
-    app.SetPointerHook([&app](engine::World& world, const engine::PointerEvent& e) {
-      using Phase = engine::PointerEvent::Phase;
-      if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position, app.height());
-      if (e.phase == Phase::Move) engine::input::PointerMove(world, e.position, app.height());
-      if (e.phase == Phase::Up) engine::input::PointerUp(world, e.position, app.height());
-    });
-  }
+  // Presses, drags and releases of a finger or the mouse (and the driver's drags)
+  // move sliders, show pressed looks and pan the camera.
+  app.SetPointerHook([&app](engine::World& world, const engine::PointerEvent& e) {
+    using Phase = engine::PointerEvent::Phase;
+    if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position, app.height(), e.id);
+    if (e.phase == Phase::Move) engine::input::PointerMove(world, e.position, app.height(), e.id);
+    if (e.phase == Phase::Up) engine::input::PointerUp(world, e.position, app.height(), e.id);
+  });
   app.SetScreenPointHook([](engine::World& world, engine::GameObject& obj, int w, int h) {
     return engine::input::TapPoint(world, obj, w, h);
   });

@@ -52,14 +52,14 @@ bool Tap(World& world, Vec2 sdlPixel, int screenHeight) {
   return hit.taken();
 }
 
-void PointerDown(World& world, Vec2 sdlPixel, int screenHeight) {
-  world.Service<UiInput>().PointerDown(SdlToScreen(sdlPixel, screenHeight));
+void PointerDown(World& world, Vec2 sdlPixel, int screenHeight, int64_t id) {
+  world.Service<UiInput>().PointerDown(SdlToScreen(sdlPixel, screenHeight), id);
 }
-void PointerMove(World& world, Vec2 sdlPixel, int screenHeight) {
-  world.Service<UiInput>().PointerMove(SdlToScreen(sdlPixel, screenHeight));
+void PointerMove(World& world, Vec2 sdlPixel, int screenHeight, int64_t id) {
+  world.Service<UiInput>().PointerMove(SdlToScreen(sdlPixel, screenHeight), id);
 }
-void PointerUp(World& world, Vec2 sdlPixel, int screenHeight) {
-  world.Service<UiInput>().PointerUp(SdlToScreen(sdlPixel, screenHeight));
+void PointerUp(World& world, Vec2 sdlPixel, int screenHeight, int64_t id) {
+  world.Service<UiInput>().PointerUp(SdlToScreen(sdlPixel, screenHeight), id);
 }
 
 std::optional<Vec2> TapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight) {

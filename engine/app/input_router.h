@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/math.h"
@@ -31,11 +32,11 @@ void UseDrawOrderForTaps(World& world);
 
 // A tap anywhere: the canvas first, then the world. False when nothing took it.
 bool Tap(World& world, Vec2 sdlPixel, int screenHeight);
-// Pointer presses, moves and releases (sliders follow them; a release over
-// the pressed element completes its tap).
-void PointerDown(World& world, Vec2 sdlPixel, int screenHeight);
-void PointerMove(World& world, Vec2 sdlPixel, int screenHeight);
-void PointerUp(World& world, Vec2 sdlPixel, int screenHeight);
+// Pointer presses, moves and releases of pointer `id` (0 the mouse): sliders
+// follow them, and world drags read them from WorldPointers.
+void PointerDown(World& world, Vec2 sdlPixel, int screenHeight, int64_t id = 0);
+void PointerMove(World& world, Vec2 sdlPixel, int screenHeight, int64_t id = 0);
+void PointerUp(World& world, Vec2 sdlPixel, int screenHeight, int64_t id = 0);
 
 // Where a tap on this object would land, canvas element or world object.
 std::optional<Vec2> TapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight);

@@ -136,11 +136,20 @@ TEST(EventTranslator, WindowStates) {
             (std::vector<std::string>{"pause", "pause", "resume", "resume", "resized", "quit", "quit"}));
 }
 
-TEST(EventTranslator, FocusLossForgetsHeldPointers) {
+TEST(EventTranslator, FocusLossReleasesHeldPointersWhereTheyWere) {
   EventTranslator t;
-  EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 1, 1), Window(SDL_WINDOWEVENT_FOCUS_LOST),
-                          Mouse(SDL_MOUSEBUTTONUP, 1, 1)}),
-            (std::vector<std::string>{"down#0@1,1", "pause"}));
+  EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 1, 1), Finger(SDL_FINGERDOWN, 0, 0, 0),
+                          Mouse(SDL_MOUSEMOTION, 5, 6), Window(SDL_WINDOWEVENT_FOCUS_LOST)}),
+            (std::vector<std::string>{"down#0@1,1", "down#1@0,0", "move#0@5,6", "pause"}));
+  std::vector<PointerEvent> ups = t.ReleaseHeld();
+  ASSERT_EQ(ups.size(), 2u);
+  EXPECT_EQ(ups[0].phase, PointerEvent::Phase::Up);
+  EXPECT_EQ(ups[0].id, 0);
+  EXPECT_EQ(ups[0].position, Vec2(5, 6));
+  EXPECT_EQ(ups[1].id, 1);
+  // The real release arriving late is no second release and no tap.
+  EXPECT_TRUE(Translate(t, {Mouse(SDL_MOUSEBUTTONUP, 5, 6)}).empty());
+  EXPECT_TRUE(t.ReleaseHeld().empty());
 }
 
 // ---- the app's pause path
