@@ -62,15 +62,17 @@ float PanScreen::WorldYUnder(const Camera& cam, Vec2 screenPx) const {
 bool PanScreen::PressMayPan(Vec2 p, bool onCanvas) const {
   // Panels, buttons, dialogs and the input blocker keep their presses.
   if (onCanvas) return false;
+  // The panels' edges facing the scene, on screen: the footer's top and the
+  // side panel's left, wherever their pivots sit.
   UiSystem* ui = world().FindService<UiSystem>();
-  auto pivotOnScreen = [ui](RectTransform* rt) -> std::optional<Vec2> {
+  auto bounds = [ui](RectTransform* rt) -> std::optional<Rect> {
     if (!rt || !ui) return std::nullopt;
     const UiNode* n = ui->NodeOf(rt->gameObject());
-    if (!n) return std::nullopt;
-    return n->toScreen.Apply({0, 0});
+    if (!n || !n->rect) return std::nullopt;
+    return TransformedBounds(n->toScreen, n->rect->rect());
   };
-  if (auto s = pivotOnScreen(side.get()); s && p.x >= s->x) return false;
-  if (auto f = pivotOnScreen(footer.get()); f && p.y <= f->y) return false;
+  if (auto s = bounds(side.get()); s && p.x >= s->x) return false;
+  if (auto f = bounds(footer.get()); f && p.y <= f->y + f->h) return false;
   return true;
 }
 

@@ -25,8 +25,8 @@ class PanScreen : public engine::Component {
 
   float smooth = 1;  // share of the glide removed each frame (0..1); 1: no glide
   float power = 1;   // factor on the finger's last step when it is lifted
-  engine::Ref<engine::RectTransform> footer;  // presses at or below its y do not pan
-  engine::Ref<engine::RectTransform> side;    // presses at or right of its x do not pan
+  engine::Ref<engine::RectTransform> footer;  // presses at or below its top edge do not pan
+  engine::Ref<engine::RectTransform> side;    // presses at or right of its left edge do not pan
   bool _panable = true;
   bool _drag = false;
   bool _isMultiTouch = false;
