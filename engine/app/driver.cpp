@@ -176,6 +176,7 @@ void Driver::Execute(const DriverCommand& c) {
       fail("the point lies off the " + std::to_string(app_.width()) + "x" + std::to_string(app_.height()) +
            " screen");
   };
+  auto toScreenPoint = [&](Vec2 px) { return Vec2{px.x, static_cast<float>(app_.height()) - px.y}; };
   using K = DriverCommand::Kind;
   switch (c.kind) {
     case K::Wait:
@@ -196,8 +197,10 @@ void Driver::Execute(const DriverCommand& c) {
       break;
     }
     case K::TapAt: {
-      Vec2 p = c.at;
-      checkOnScreen(p);
+      // The script counts pixels from the top-left corner, as a picture of the
+      // screen does; the game takes screen points (y up).
+      checkOnScreen(c.at);
+      Vec2 p = toScreenPoint(c.at);
       app_.Pointer({PointerEvent::Phase::Down, 0, p});
       app_.Pointer({PointerEvent::Phase::Up, 0, p});
       app_.Tap(p);
@@ -206,15 +209,16 @@ void Driver::Execute(const DriverCommand& c) {
     case K::Drag: {
       checkOnScreen(c.at);
       checkOnScreen(c.to);
-      app_.Pointer({PointerEvent::Phase::Down, 0, c.at});
+      Vec2 from = toScreenPoint(c.at), to = toScreenPoint(c.to);
+      app_.Pointer({PointerEvent::Phase::Down, 0, from});
       RunFrames(1);
       for (int64_t i = 1; i < c.frames && !app_.quitting(); ++i) {
         float t = static_cast<float>(i) / static_cast<float>(c.frames);
-        app_.Pointer({PointerEvent::Phase::Move, 0, Lerp(c.at, c.to, t)});
+        app_.Pointer({PointerEvent::Phase::Move, 0, Lerp(from, to, t)});
         RunFrames(1);
       }
-      app_.Pointer({PointerEvent::Phase::Move, 0, c.to});
-      app_.Pointer({PointerEvent::Phase::Up, 0, c.to});
+      app_.Pointer({PointerEvent::Phase::Move, 0, to});
+      app_.Pointer({PointerEvent::Phase::Up, 0, to});
       break;
     }
     case K::Pause:

@@ -46,10 +46,10 @@ class PanTest : public ::testing::Test {
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) world->Step(1.0f / 60.0f);
   }
-  // Pointer events at SDL pixels (y down), as the window delivers them.
-  void Down(float x, float y, int64_t id = 0) { engine::input::PointerDown(*world, {x, y}, kH, id); }
-  void Move(float x, float y, int64_t id = 0) { engine::input::PointerMove(*world, {x, y}, kH, id); }
-  void Up(float x, float y, int64_t id = 0) { engine::input::PointerUp(*world, {x, y}, kH, id); }
+  // Pointer events at pixels counted from the top-left corner, as on a picture of the screen.
+  void Down(float x, float y, int64_t id = 0) { engine::input::PointerDown(*world, engine::SdlToScreen({x, y}, kH), id); }
+  void Move(float x, float y, int64_t id = 0) { engine::input::PointerMove(*world, engine::SdlToScreen({x, y}, kH), id); }
+  void Up(float x, float y, int64_t id = 0) { engine::input::PointerUp(*world, engine::SdlToScreen({x, y}, kH), id); }
   // A finger pressed at sdl y `from`, moved to `to` over `frames` frames, lifted as it arrives.
   void Drag(float from, float to, int frames = 4, float x = 400) {
     Down(x, from);
