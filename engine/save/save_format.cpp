@@ -87,6 +87,21 @@ SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_v
   return out;
 }
 
+std::optional<SaveKeyParameters> PeekKeyParameters(std::string_view bytes) {
+  if (bytes.size() < kHeaderSize || bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic) ||
+      Read16(bytes, kOffsetVersion) != kVersion)
+    return std::nullopt;
+  const auto digest = sc::ShortDigest(bytes.substr(0, kOffsetDigest));
+  if (!sc::SameBytes(digest.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()) + kOffsetDigest,
+                     digest.size()))
+    return std::nullopt;
+  SaveKeyParameters p;
+  p.iterations = Read32(bytes, kOffsetIterations);
+  if (p.iterations < kMinIterations || p.iterations > kMaxIterations) return std::nullopt;
+  p.salt = GetBytes<sc::kSaltSize>(bytes, kOffsetSalt);
+  return p;
+}
+
 SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::string_view password,
                                        const savecrypto::Salt& salt, std::uint32_t iterations) {
   if (!records.is_object()) return {SaveError::InvalidValue, "records must be an object"};

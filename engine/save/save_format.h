@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,14 @@ struct DecodedSaveFile {
 // Checks and decrypts a whole save file. Returns the full key map or an error,
 // never part of one.
 SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password);
+
+// What a file's key is derived from, read from its header alone: salt and
+// iteration count, when the header is intact (magic, version, checksum, bounds).
+struct SaveKeyParameters {
+  savecrypto::Salt salt{};
+  std::uint32_t iterations = 0;
+};
+std::optional<SaveKeyParameters> PeekKeyParameters(std::string_view header);
 
 // Encrypts `records` (an object) into the bytes of a save file with a fresh nonce.
 SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::string_view password,
