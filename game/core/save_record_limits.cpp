@@ -80,8 +80,9 @@ void ApplySaveRecordLimits(SaveData& d, std::vector<std::string>* clamped) {
   l.Clamp(d.tut, -1, 1, "tut");
   if (d.tut == 0) d.tut = -1;  // only -1 (pending) and 1 (done) exist
   l.Clamp(d.wand, 0, 1, "wand");
-  l.Clamp(d.money, 0, kMaxMoney, "money");
-  l.Clamp(d.gem, 0, kMaxGem, "gem");
+  // Balances above their caps are the counters' to bring down at the next change.
+  l.Clamp(d.money, 0, kIntMax, "money");
+  l.Clamp(d.gem, 0, kIntMax, "gem");
   l.Clamp(d.methLV, 0, kMaxCount, "methLV");
   l.Clamp(d.bottleNum, 0, kMaxCount, "bottleNum");
   l.Clamp(d.storageUpgrade, 0, kMaxCount, "storageUpgrade");

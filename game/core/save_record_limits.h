@@ -17,8 +17,6 @@
 // looks) are checked again where they are used, against the lists then loaded.
 namespace saverecord {
 
-inline constexpr int kMaxMoney = 999999;
-inline constexpr int kMaxGem = 100;
 inline constexpr int kMaxBedLevel = 7;
 inline constexpr int kMaxGrowthLevel = 10;
 inline constexpr int kMaxGrowStep = 3;

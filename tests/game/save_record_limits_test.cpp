@@ -33,8 +33,7 @@ TEST(SaveRecordLimitsTest, ValuesOutOfRangeAreClampedAndNamed) {
   const float nan = std::nanf("");
   const Case cases[] = {
       {"money", [](SaveData& d) { d.money = -5; }, [](const SaveData& d) { return d.money == 0; }},
-      {"money", [](SaveData& d) { d.money = 5000000; }, [](const SaveData& d) { return d.money == 999999; }},
-      {"gem", [](SaveData& d) { d.gem = 101; }, [](const SaveData& d) { return d.gem == 100; }},
+      {"gem", [](SaveData& d) { d.gem = -1; }, [](const SaveData& d) { return d.gem == 0; }},
       {"tut", [](SaveData& d) { d.tut = 7; }, [](const SaveData& d) { return d.tut == 1; }},
       {"bottleNum", [](SaveData& d) { d.bottleNum = -1; }, [](const SaveData& d) { return d.bottleNum == 0; }},
       {"plants[0].level", [](SaveData& d) { d.plants[0].level = 1000; },
