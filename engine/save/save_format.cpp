@@ -111,6 +111,11 @@ SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::strin
   } catch (const nlohmann::json::exception& e) {
     return {SaveError::InvalidValue, e.what()};
   }
+  return EncodeSavePayload(plain, password, salt, iterations);
+}
+
+SaveResult<std::string> EncodeSavePayload(std::string_view plain, std::string_view password,
+                                          const savecrypto::Salt& salt, std::uint32_t iterations) {
   if (plain.size() > kMaxPayload) return {SaveError::InvalidValue, "record too large"};
   const std::optional<sc::SaveKeys> keys = sc::CachedKeys(password, salt, iterations);
   if (!keys) return {SaveError::IoError, "key derivation failed"};

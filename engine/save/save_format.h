@@ -73,4 +73,10 @@ std::optional<SaveKeyParameters> PeekKeyParameters(std::string_view header);
 SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::string_view password,
                                        const savecrypto::Salt& salt, std::uint32_t iterations);
 
+// Encrypts payload bytes as they are (the key map's JSON text, normally).
+// Files whose payload is not a key map are refused by DecodeSaveFile; this is
+// the way to make such files on purpose (tests, fuzzing).
+SaveResult<std::string> EncodeSavePayload(std::string_view plain, std::string_view password,
+                                          const savecrypto::Salt& salt, std::uint32_t iterations);
+
 }  // namespace engine
