@@ -24,6 +24,7 @@
 #include "engine/scene/component_registry.h"
 #include "game/core/save_data.h"
 #include "game/core/save_manager.h"
+#include "game/core/start_checks.h"
 #include "game/game_components.h"
 
 namespace {
@@ -151,7 +152,8 @@ int Run(engine::CommandLine& cl, std::ifstream& script, const std::string& progr
     app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
     app.world().Service<engine::AudioService>().SetSimulated(true);
   }
-  if (!app.LoadFirstScene(cl.scene.empty() ? kFirstScene : cl.scene, &error)) {
+  if (!app.LoadFirstScene(cl.scene.empty() ? kFirstScene : cl.scene, &error) ||
+      !CheckStartAssets(app.world(), &error)) {
     std::cerr << program << ": " << error << "\n";
     return 1;
   }
