@@ -92,6 +92,14 @@ std::shared_ptr<const PcmBuffer> AudioLibrary::ClipPcm(std::string_view name, si
   return clip->pcm;
 }
 
+size_t AudioLibrary::DecodeAll() const {
+  size_t failed = 0;
+  for (const auto& [name, clips] : sets_)
+    for (size_t i = 0; i < clips.size(); ++i)
+      if (!clips[i].path.empty() && !ClipPcm(name, i)) ++failed;
+  return failed;
+}
+
 PcmBuffer ToMixFormat(const PcmBuffer& pcm) { return ConvertPcm(pcm, kAudioSampleRate, kAudioChannels); }
 
 }  // namespace engine

@@ -36,6 +36,9 @@ class AudioLibrary {
   std::filesystem::path ClipPath(std::string_view name, size_t index) const;
   // The clip's samples in the mix format; null when out of range or unreadable.
   std::shared_ptr<const PcmBuffer> ClipPcm(std::string_view name, size_t index) const;
+  // Decodes every clip from a file now (each unreadable one is warned about
+  // by name, once). Returns how many could not be decoded.
+  size_t DecodeAll() const;
 
  private:
   struct Clip {

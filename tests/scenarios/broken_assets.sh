@@ -21,6 +21,11 @@ fresh; echo '{"items": [' >"$out/a/data/items.json"; expect_stop "broken catalog
 fresh; echo '{"objects": [' >"$out/a/templates/CoinFX.json"; expect_stop "broken pooled template" "CoinFX.json"
 fresh; rm "$out/a/fonts/NotoSans-Bold.ttf"; expect_stop "missing font" "NotoSans-Bold.ttf"
 fresh; : >"$out/a/fonts/Loma.ttf"; expect_stop "empty font" "Loma.ttf"
+# A damaged sound does not stop the game, but a silent run decodes it and names it.
+fresh; head -c 30 "$assets/audio/generated/noti/01.wav" >"$out/a/audio/generated/noti/01.wav"
+code=0; timeout 60 "$bin" --headless --script "$out/run.txt" --assets "$out/a" >/dev/null 2>"$out/log" || code=$?
+[ "$code" = 0 ] || fail "a damaged sound exited $code"
+grep -q "noti/01.wav" "$out/log" || fail "the damaged sound is not named: $(cat "$out/log")"
 fresh; code=0; timeout 60 "$bin" --headless --script "$out/run.txt" --assets "$out/a" >/dev/null 2>"$out/log" || code=$?
 [ "$code" = 0 ] || fail "the intact copy exited $code: $(tail -3 "$out/log")"
 echo ok
