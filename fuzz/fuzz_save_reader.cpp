@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPassword = "fuzzpasswordabcd";
+constexpr const char* kLabel = "fuzz save";
 // Payload inputs share one salt and the lowest count a file may carry, so the
 // key is derived once per run.
 constexpr engine::savecrypto::Salt kSalt = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -53,7 +54,7 @@ fs::path Folder() {
 void SeedCorpus(const fs::path& corpus) {
   std::error_code ec;
   if (!fs::is_directory(corpus, ec) || !fs::is_empty(corpus, ec)) return;
-  engine::SaveStore store({kPassword, Folder().string()});
+  engine::SaveStore store({kPassword, Folder().string(), kLabel});
   store.Save("system", {{"money", 300}, {"tut", -1}, {"plants", {{{"level", 2}, {"tree", nlohmann::json::array()}}}}},
              "seed.sav");
   fs::copy_file(Folder() / "seed.sav", corpus / "seed-one-key", ec);
@@ -101,13 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const bool payload = !input.empty() && (data[0] & 1);
   if (payload) {
-    auto file = engine::EncodeSavePayload(input.substr(1), kPassword, kSalt, kIterations);
+    auto file = engine::EncodeSavePayload(input.substr(1), kPassword, kLabel, kSalt, kIterations);
     if (!file) return 0;  // too large to be a save
     WriteFile(Folder() / "system.sav", file.value());
   } else {
     WriteFile(Folder() / "system.sav", input);
   }
-  engine::SaveStore store({kPassword, Folder().string()});
+  engine::SaveStore store({kPassword, Folder().string(), kLabel});
   auto has = store.HasKey("system", "system.sav");
   auto value = store.Load("system", "system.sav");
   // Both reads see the same bytes, so they must agree.

@@ -30,6 +30,7 @@
 namespace {
 
 constexpr const char* kFirstScene = "Main";
+constexpr const char* kSceneHelp = "default: the shop, \"Main\"; \"UiDemo\" shows the canvas elements, \"DialogDemo\" the dialogs";
 // Exit code of a run whose last save could not be written (the log says why).
 constexpr int kExitSaveFailed = 3;
 
@@ -62,13 +63,15 @@ int main(int argc, char** argv) {
   engine::CommandLine cl = engine::ParseCommandLine(args);
   const std::string program = "potionshop";
   if (!cl.error.empty()) {
-    std::cerr << program << ": " << cl.error << "\n" << engine::CommandLineUsage(program);
+    std::cerr << program << ": " << cl.error << "\n" << engine::CommandLineUsage(program, kSceneHelp);
     return 2;
   }
   if (cl.help) {
-    std::cout << engine::CommandLineUsage(program);
+    std::cout << engine::CommandLineUsage(program, kSceneHelp);
     return 0;
   }
+
+  engine::SetDebugLogging(cl.verbose);
 
   std::ifstream script;
   if (!cl.script.empty()) {
@@ -112,7 +115,8 @@ int Run(engine::CommandLine& cl, std::ifstream& script, const std::string& progr
   std::optional<engine::SaveKeyPrefetch> keys;
   cl.app.onDataDir = [&keys](const std::filesystem::path& dir) {
     const std::string file = SaveManager::kFileName;
-    keys.emplace(POTION_SAVE_PASSWORD, std::vector<std::filesystem::path>{dir / file, dir / (file + ".bak")});
+    keys.emplace(POTION_SAVE_PASSWORD, SaveManager::kKeyLabel,
+                 std::vector<std::filesystem::path>{dir / file, dir / (file + ".bak")});
   };
   engine::App app(cl.app);
   std::string error;
@@ -143,9 +147,9 @@ int Run(engine::CommandLine& cl, std::ifstream& script, const std::string& progr
   // Headless runs draw only for screenshots; visibility must still follow the camera.
   if (cl.app.headless) app.AddFrameHook([](engine::World& world) { engine::UpdateVisibility(world); });
   // The save record, so whole flows can be checked from outside.
-  app.AddStateProvider("save", []() -> engine::Json {
+  app.AddStateProvider("save", []() -> engine::App::StateJson {
     if (!SaveManager::Ins) return nullptr;
-    return engine::Json(SaveManager::Ins->data);
+    return SaveDataToJson(SaveManager::Ins->data);
   });
   if (scripted) {
     // Stepped runs keep sound on game time too: no device, voices end after their length.

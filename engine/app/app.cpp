@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/core/log.h"
 #include "engine/core/atomic_file.h"
 #include "engine/platform/platform.h"
@@ -72,7 +72,7 @@ bool App::TakeDataDir(std::string* error) {
     dataDir_ = MakeTempDir(options_.appName, error);
     if (dataDir_.empty()) return false;
     tempDataDir_ = true;
-    Log("data folder: " + dataDir_.string());
+    LogDebug("data folder: " + dataDir_.string());
   } else {
     dataDir_ = PrefPath(options_.org, options_.appName);
     if (dataDir_.empty()) {
@@ -95,7 +95,7 @@ bool App::TakeDataDir(std::string* error) {
     case FolderLock::Result::Unavailable: LogWarning("the data folder cannot be locked: " + why); break;
   }
   // Only now, with the folder ours: temp files left by a killed run.
-  if (int n = RemoveStaleTempFiles(dataDir_)) Log("removed " + std::to_string(n) + " stale temp file(s)");
+  if (int n = RemoveStaleTempFiles(dataDir_)) LogDebug("removed " + std::to_string(n) + " stale temp file(s)");
   if (!FolderIsWritable(dataDir_, &why))
     LogWarning("the data folder " + dataDir_.string() + " is not writable (" + why + "): the game will not be saved");
   if (options_.onDataDir) options_.onDataDir(dataDir_);
@@ -326,16 +326,16 @@ bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
   return true;
 }
 
-Json App::State(const std::vector<std::string>& paths) {
+App::StateJson App::State(const std::vector<std::string>& paths) {
   const Time& t = world_->time();
-  Json j = {{"frame", t.frameCount()},
+  StateJson j = {{"frame", t.frameCount()},
             {"time", t.time()},
             {"unscaledTime", t.unscaledTime()},
             {"timeScale", t.timeScale()}};
-  Json objects = Json::object();
+  StateJson objects = StateJson::object();
   for (const std::string& p : paths) {
     GameObject* obj = world_->Find(p);
-    objects[p] = obj ? DumpObject(*obj) : Json(nullptr);
+    objects[p] = obj ? StateJson(DumpObject(*obj)) : StateJson(nullptr);
   }
   j["objects"] = std::move(objects);
   for (auto& [name, provider] : providers_) j[name] = provider();

@@ -52,14 +52,18 @@ inline constexpr std::size_t kMaxFileSize = kHeaderSize + kMaxPayload + savecryp
 }  // namespace saveformat
 
 struct DecodedSaveFile {
-  nlohmann::json records;  // always an object: key -> value
+  // Always an object: key -> value. Ordered: keys and the maps inside values
+  // come back in the order they were written.
+  nlohmann::ordered_json records;
   savecrypto::Salt salt{};
   std::uint32_t iterations = 0;
 };
 
 // Checks and decrypts a whole save file. Returns the full key map or an error,
 // never part of one.
-SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password);
+// `keyLabel` as for DeriveKeys.
+SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password,
+                                           std::string_view keyLabel);
 
 // What a file's key is derived from, read from its header alone: salt and
 // iteration count, when the header is intact (magic, version, checksum, bounds).
@@ -70,13 +74,15 @@ struct SaveKeyParameters {
 std::optional<SaveKeyParameters> PeekKeyParameters(std::string_view header);
 
 // Encrypts `records` (an object) into the bytes of a save file with a fresh nonce.
-SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::string_view password,
+SaveResult<std::string> EncodeSaveFile(const nlohmann::ordered_json& records, std::string_view password,
+                                       std::string_view keyLabel,
                                        const savecrypto::Salt& salt, std::uint32_t iterations);
 
 // Encrypts payload bytes as they are (the key map's JSON text, normally).
 // Files whose payload is not a key map are refused by DecodeSaveFile; this is
 // the way to make such files on purpose (tests, fuzzing).
 SaveResult<std::string> EncodeSavePayload(std::string_view plain, std::string_view password,
-                                          const savecrypto::Salt& salt, std::uint32_t iterations);
+                                          std::string_view keyLabel, const savecrypto::Salt& salt,
+                                          std::uint32_t iterations);
 
 }  // namespace engine

@@ -49,7 +49,9 @@ bool IsPlainSaveFileName(std::string_view name) {
 }
 
 SaveStore::SaveStore(SaveSettings settings)
-    : password_(std::move(settings.password)), folder_(std::move(settings.folder)) {}
+    : password_(std::move(settings.password)),
+      keyLabel_(std::move(settings.keyLabel)),
+      folder_(std::move(settings.folder)) {}
 
 SaveResult<std::filesystem::path> SaveStore::PathOf(const std::string& file, SaveCopy copy) const {
   if (!IsPlainSaveFileName(file)) return {SaveError::BadName, "not a plain file name"};
@@ -66,7 +68,7 @@ SaveResult<DecodedSaveFile> SaveStore::ReadPath(const std::filesystem::path& pat
     case ReadFileStatus::TooLarge: return {SaveError::NotASaveFile, why};
     case ReadFileStatus::Error: return {SaveError::IoError, why};
   }
-  return DecodeSaveFile(bytes, password_);
+  return DecodeSaveFile(bytes, password_, keyLabel_);
 }
 
 namespace {
@@ -126,7 +128,7 @@ SaveResult<bool> SaveStore::HasKey(const std::string& key, const std::string& fi
   return decoded.value().records.contains(key);
 }
 
-SaveResult<nlohmann::json> SaveStore::Load(const std::string& key, const std::string& file, SaveCopy copy) const {
+SaveResult<nlohmann::ordered_json> SaveStore::Load(const std::string& key, const std::string& file, SaveCopy copy) const {
   auto path = PathOf(file, copy);
   if (!path) return path.failure();
   auto decoded = ReadPath(path.value());
@@ -156,7 +158,7 @@ SaveResult<std::string> SaveStore::MoveAside(const std::string& file, SaveCopy c
 SaveResult<std::string> SaveStore::Restore(const std::string& file, const DecodedSaveFile& good) {
   auto path = PathOf(file, SaveCopy::Current);
   if (!path) return path.failure();
-  auto encoded = EncodeSaveFile(good.records, password_, good.salt, good.iterations);
+  auto encoded = EncodeSaveFile(good.records, password_, keyLabel_, good.salt, good.iterations);
   if (!encoded) return encoded.failure();
   std::string why;
   auto tmp = WriteTempFile(path.value(), encoded.value(), &why);
@@ -178,7 +180,7 @@ SaveResult<std::string> SaveStore::Restore(const std::string& file, const Decode
   return keptAs;
 }
 
-SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, const std::string& file) {
+SaveStatus SaveStore::Save(const std::string& key, const nlohmann::ordered_json& value, const std::string& file) {
   auto path = PathOf(file, SaveCopy::Current);
   if (!path) return path.failure();
 
@@ -187,7 +189,7 @@ SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, 
   if (ec) return {SaveError::IoError, "cannot create save folder: " + ec.message()};
 
   DecodedSaveFile next;
-  next.records = nlohmann::json::object();
+  next.records = nlohmann::ordered_json::object();
   next.iterations = saveformat::kIterations;
   bool haveSalt = false;
   bool currentGood = false;  // the file on disk is a good save: it becomes the backup
@@ -219,7 +221,7 @@ SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, 
   }
 
   next.records[key] = value;
-  auto encoded = EncodeSaveFile(next.records, password_, next.salt, next.iterations);
+  auto encoded = EncodeSaveFile(next.records, password_, keyLabel_, next.salt, next.iterations);
   if (!encoded) return encoded.failure();
 
   auto tmp = WriteTempFile(path.value(), encoded.value(), &why);
@@ -237,20 +239,21 @@ SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, 
   return {};
 }
 
-SaveKeyPrefetch::SaveKeyPrefetch(std::string password, std::vector<std::filesystem::path> files) {
-  worker_ = std::thread([password = std::move(password), files = std::move(files)] {
+SaveKeyPrefetch::SaveKeyPrefetch(std::string password, std::string keyLabel, std::vector<std::filesystem::path> files) {
+  worker_ = std::thread([password = std::move(password), label = std::move(keyLabel), files = std::move(files)] {
     bool any = false;
     for (const auto& f : files) {
       std::string bytes;
       if (ReadWholeFile(f, bytes, saveformat::kMaxFileSize) != ReadFileStatus::Ok) continue;
       if (auto p = PeekKeyParameters(bytes)) {
-        savecrypto::CachedKeys(password, p->salt, p->iterations);
+        savecrypto::CachedKeys(password, label, p->salt, p->iterations);
         any = true;
       }
     }
     // Without a save the first pause save writes a new file under this process's salt.
     if (!any)
-      if (auto salt = savecrypto::ProcessSalt()) savecrypto::CachedKeys(password, *salt, saveformat::kIterations);
+      if (auto salt = savecrypto::ProcessSalt())
+        savecrypto::CachedKeys(password, label, *salt, saveformat::kIterations);
   });
 }
 

@@ -18,7 +18,8 @@ namespace engine {
 // passes its build setting); the store never logs it nor writes it anywhere.
 struct SaveSettings {
   std::string password;
-  std::string folder;  // file names are relative to this folder
+  std::string folder;    // file names are relative to this folder
+  std::string keyLabel;  // names the program's save files in the key derivation (see DeriveKeys)
 };
 
 // Which copy of a save file to read: the current one, or the backup
@@ -40,7 +41,7 @@ class SaveStore {
   SaveResult<bool> HasKey(const std::string& key, const std::string& file, SaveCopy copy = SaveCopy::Current) const;
 
   // The value under `key`. NotFound when the file or the key is missing.
-  SaveResult<nlohmann::json> Load(const std::string& key, const std::string& file,
+  SaveResult<nlohmann::ordered_json> Load(const std::string& key, const std::string& file,
                                   SaveCopy copy = SaveCopy::Current) const;
 
   // Reads and decrypts the whole file, once. A clean read of the current
@@ -56,7 +57,7 @@ class SaveStore {
   // MoveAside, with a warning, and the new file starts from this key alone: a
   // damaged file is never overwritten. A missing current file leaves the
   // backup as it is.
-  SaveStatus Save(const std::string& key, const nlohmann::json& value, const std::string& file);
+  SaveStatus Save(const std::string& key, const nlohmann::ordered_json& value, const std::string& file);
 
   // Puts the records of `good` (e.g. read from the backup) in place of the
   // current file, under the same salt, so no new key is derived. The new file
@@ -87,6 +88,7 @@ class SaveStore {
   const Held* HeldUnchanged(const std::string& file, const std::filesystem::path& path) const;
 
   std::string password_;
+  std::string keyLabel_;
   std::filesystem::path folder_;
   std::map<std::string, Held> held_;
 };
@@ -104,7 +106,7 @@ bool IsPlainSaveFileName(std::string_view name);
 // are skipped.
 class SaveKeyPrefetch {
  public:
-  SaveKeyPrefetch(std::string password, std::vector<std::filesystem::path> files);
+  SaveKeyPrefetch(std::string password, std::string keyLabel, std::vector<std::filesystem::path> files);
   ~SaveKeyPrefetch();
   SaveKeyPrefetch(const SaveKeyPrefetch&) = delete;
   SaveKeyPrefetch& operator=(const SaveKeyPrefetch&) = delete;

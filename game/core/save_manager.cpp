@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
@@ -27,7 +27,11 @@ void SaveManager::Awake() {
   else
     lang = env.deviceLanguage() == "TH" ? "TH" : "EN";
   if (!p.HasKey("rate")) p.SetInt("rate", 0);
-  setting = std::make_unique<engine::SaveStore>(engine::SaveSettings{POTION_SAVE_PASSWORD, env.dataDir().string()});
+  setting = std::make_unique<engine::SaveStore>(StoreSettings(env.dataDir()));
+}
+
+engine::SaveSettings SaveManager::StoreSettings(const std::filesystem::path& folder) {
+  return engine::SaveSettings{POTION_SAVE_PASSWORD, folder.string(), kKeyLabel};
 }
 
 void SaveManager::OnDestroy() {
@@ -107,7 +111,7 @@ void SaveManager::KeepAside(SaveCopy copy, const char* what) {
                      "); it is left as it is");
 }
 
-engine::SaveStatus SaveManager::WriteRecord() { return setting->Save(kKey, nlohmann::json(data), kFileName); }
+engine::SaveStatus SaveManager::WriteRecord() { return setting->Save(kKey, SaveDataToJson(data), kFileName); }
 
 void SaveManager::Load() {
   using Kind = CopyRead::Kind;
@@ -121,7 +125,7 @@ void SaveManager::Load() {
   CopyRead main = ReadCopy(SaveCopy::Current);
   bool loaded = false;
   if (main.kind == Kind::Good) {
-    engine::Log("Save Loaded");
+    engine::LogDebug("Save Loaded");
     data = std::move(main.record);
     loaded = true;
   } else if (main.kind == Kind::IoError) {
@@ -172,7 +176,7 @@ void SaveManager::Save() {
 }
 
 void SaveManager::SetNewData() {
-  engine::Log("new data!!");
+  engine::LogDebug("new data!!");
   data = MakeNewGameData();
   // A new game starts with every output at full volume.
   engine::AudioSystem& audio = world().Service<engine::AudioService>().system();

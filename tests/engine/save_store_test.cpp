@@ -28,6 +28,8 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kPassword = "testpasswordabcd";
+// The label the fixture file was written under.
+constexpr const char* kLabel = "potion shop save";
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -57,7 +59,7 @@ class SaveStoreTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  SaveStore Store(std::string password = kPassword) const { return SaveStore({std::move(password), folder_.string()}); }
+  SaveStore Store(std::string password = kPassword) const { return SaveStore({std::move(password), folder_.string(), kLabel}); }
   fs::path File(const std::string& name = "system.sav") const { return folder_ / name; }
 
   fs::path dir_, folder_;
@@ -82,7 +84,7 @@ TEST_F(SaveStoreTest, KeysRoundTripAndSavingAKeyAgainReplacesIt) {
   SaveStore later = Store();
   EXPECT_EQ(later.Load("system", "system.sav").value(), Record(301));
   EXPECT_EQ(later.Load("other", "system.sav").value(), json({{"n", 1}}));
-  auto decoded = engine::DecodeSaveFile(ReadBytes(File()), kPassword);
+  auto decoded = engine::DecodeSaveFile(ReadBytes(File()), kPassword, kLabel);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded.value().records.size(), 2u);
 }
@@ -93,6 +95,9 @@ TEST_F(SaveStoreTest, WrongPasswordIsToldApartAndLeavesTheFileAlone) {
   SaveStore other = Store("otherpasswordxyz");
   EXPECT_EQ(other.Load("system", "system.sav").error(), SaveError::WrongPassword);
   EXPECT_EQ(other.HasKey("system", "system.sav").error(), SaveError::WrongPassword);
+  // The program's label is part of the key: the same password under another label cannot read it either.
+  SaveStore otherProgram({kPassword, folder_.string(), "another program"});
+  EXPECT_EQ(otherProgram.Load("system", "system.sav").error(), SaveError::WrongPassword);
   EXPECT_EQ(ReadBytes(File()), before);
 }
 
@@ -127,7 +132,7 @@ TEST_F(SaveStoreTest, EveryFlippedByteGivesACleanError) {
   for (std::size_t i = 0; i < n; ++i) {
     std::string bad = good;
     bad[i] = static_cast<char>(bad[i] ^ 0x80);
-    ASSERT_FALSE(engine::DecodeSaveFile(bad, kPassword)) << "offset " << i;
+    ASSERT_FALSE(engine::DecodeSaveFile(bad, kPassword, kLabel)) << "offset " << i;
   }
 }
 
@@ -135,7 +140,7 @@ TEST_F(SaveStoreTest, EveryTruncationIsReportedAsTruncated) {
   ASSERT_TRUE(Store().Save("system", Record(300), "system.sav"));
   const std::string good = ReadBytes(File());
   for (std::size_t len = 0; len < good.size(); ++len) {
-    auto got = engine::DecodeSaveFile(std::string_view(good).substr(0, len), kPassword);
+    auto got = engine::DecodeSaveFile(std::string_view(good).substr(0, len), kPassword, kLabel);
     ASSERT_FALSE(got) << "length " << len;
     EXPECT_EQ(got.error(), SaveError::Truncated) << "length " << len;
   }
@@ -278,12 +283,12 @@ namespace {
 
 // The reader as it was before keys were derived ahead: one PBKDF2 run of its
 // own over the header's salt and count, then AES-GCM over the rest.
-std::optional<json> ReadWithFreshKeys(const std::string& bytes, const std::string& password) {
+std::optional<nlohmann::ordered_json> ReadWithFreshKeys(const std::string& bytes, const std::string& password) {
   namespace f = engine::saveformat;
   namespace sc = engine::savecrypto;
   auto params = engine::PeekKeyParameters(bytes);
   if (!params) return std::nullopt;
-  auto keys = sc::DeriveKeys(password, params->salt, params->iterations);
+  auto keys = sc::DeriveKeys(password, kLabel, params->salt, params->iterations);
   if (!keys || bytes.compare(f::kOffsetKeyCheck, sc::kKeyCheckSize,
                              reinterpret_cast<const char*>(keys->check.data()), sc::kKeyCheckSize) != 0)
     return std::nullopt;
@@ -296,7 +301,7 @@ std::optional<json> ReadWithFreshKeys(const std::string& bytes, const std::strin
   if (!sc::Decrypt(*keys, nonce, std::string_view(bytes).substr(0, f::kHeaderSize),
                    std::string_view(bytes).substr(f::kHeaderSize, length), tag, plain))
     return std::nullopt;
-  return json::parse(plain);
+  return nlohmann::ordered_json::parse(plain);
 }
 
 }  // namespace
@@ -304,7 +309,7 @@ std::optional<json> ReadWithFreshKeys(const std::string& bytes, const std::strin
 TEST_F(SaveStoreTest, KeysDerivedAheadOnAWorkerMakeTheSameFiles) {
   // A new folder: the worker derives the key new files get.
   {
-    engine::SaveKeyPrefetch ahead(kPassword, {File(), folder_ / "system.sav.bak"});
+    engine::SaveKeyPrefetch ahead(kPassword, kLabel, {File(), folder_ / "system.sav.bak"});
     SaveStore store = Store();
     ASSERT_TRUE(store.Save("system", Record(41), "system.sav"));  // waits for the worker if it is not done
   }
@@ -314,7 +319,7 @@ TEST_F(SaveStoreTest, KeysDerivedAheadOnAWorkerMakeTheSameFiles) {
 
   // A file written before: the worker reads its header and derives its key.
   fs::copy_file(fs::path(POTION_TEST_FIXTURE_DIR) / "save" / "v1.sav", File(), fs::copy_options::overwrite_existing);
-  engine::SaveKeyPrefetch ahead("fixturepassword1", {File()});
+  engine::SaveKeyPrefetch ahead("fixturepassword1", kLabel, {File()});
   ahead.Wait();
   SaveStore store = Store("fixturepassword1");
   auto got = store.Read("system.sav");

@@ -55,7 +55,7 @@ constexpr int kRounds = 240;
 // The coins of the newest good record on disk, read as a fresh start would:
 // the file, else its backup.
 std::optional<int> NewestGood(const fs::path& dir) {
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  engine::SaveStore store(SaveManager::StoreSettings(dir));
   for (auto copy : {engine::SaveCopy::Current, engine::SaveCopy::Backup}) {
     auto v = store.Load("system", "system.sav", copy);
     if (v) return v.value().at("money").get<int>();

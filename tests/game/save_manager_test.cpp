@@ -95,7 +95,7 @@ TEST_F(SaveManagerTest, SavedRecordIsReadBackByTheNextLaunch) {
   EXPECT_EQ(saved, 2);
 
   // One key, holding the latest record; the bytes carry no readable field name.
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  engine::SaveStore store(SaveManager::StoreSettings(dir));
   auto value = store.Load("system", "system.sav");
   ASSERT_TRUE(value.ok());
   EXPECT_EQ(value.value()["money"], 4321);
@@ -163,7 +163,8 @@ void Put(const fs::path& dir, const std::string& name, Copy state, int money) {
   if (state == Copy::Missing) return;
   const fs::path scratch = dir / "scratch";
   fs::create_directories(scratch);
-  engine::SaveStore store({state == Copy::OtherPassword ? "someotherpasswrd" : POTION_SAVE_PASSWORD, scratch.string()});
+  engine::SaveStore store({state == Copy::OtherPassword ? "someotherpasswrd" : POTION_SAVE_PASSWORD, scratch.string(),
+                          SaveManager::kKeyLabel});
   if (state == Copy::Keyless)
     ASSERT_TRUE(store.Save("other", 1, "f.sav").ok());
   else
@@ -244,7 +245,7 @@ TEST_F(SaveManagerTest, ReadErrorAtLoadStopsTheStartAndLeavesTheFilesAlone) {
 
 TEST_F(SaveManagerTest, RecordOfTheWrongShapeIsNotHalfLoaded) {
   fs::create_directories(dir);
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  engine::SaveStore store(SaveManager::StoreSettings(dir));
   ASSERT_TRUE(store.Save("system", {{"money", 999}, {"plants", "not a list"}}, "system.sav").ok());
   LogCapture log;
   SaveManager* sm = Launch();

@@ -12,9 +12,9 @@ start_fed() {  # data-dir log [extra args...]
   local data="$1" log="$2"; shift 2
   rm -f "$out/fifo"; mkfifo "$out/fifo"
   if [ -n "$data" ]; then
-    "$bin" --headless --data-dir "$data" "$@" <"$out/fifo" >/dev/null 2>"$log" &
+    "$bin" --headless --verbose --data-dir "$data" "$@" <"$out/fifo" >/dev/null 2>"$log" &
   else
-    "$bin" --headless "$@" <"$out/fifo" >/dev/null 2>"$log" &
+    "$bin" --headless --verbose "$@" <"$out/fifo" >/dev/null 2>"$log" &
   fi
   pid=$!
   exec 7>"$out/fifo"
@@ -67,7 +67,7 @@ done
 
 # --- a closed standard output stops the run cleanly, after the pause save.
 printf 'wait 5\nstate\nwait 1\nstate\nwait 1\nstate\n' >"$out/states.txt"
-"$bin" --headless --script "$out/states.txt" 2>"$out/pipe.log" | true
+"$bin" --headless --verbose --script "$out/states.txt" 2>"$out/pipe.log" | true
 code=${PIPESTATUS[0]}
 [ "$code" = 141 ] || fail "closed output: exit $code"
 grep -q "Game Saved !!" "$out/pipe.log" || fail "closed output: no pause save"
