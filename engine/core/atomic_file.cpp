@@ -37,6 +37,17 @@ bool FsyncRetry(int fd) {
   return true;
 }
 
+// "<to>", then "<to>-1", "<to>-2", ...: the names tried for a file kept aside.
+constexpr int kMaxNumberedNames = 10000;
+std::filesystem::path NumberedName(const std::filesystem::path& to, int n) {
+  std::filesystem::path candidate = to;
+  if (n > 0) {
+    candidate += '-';
+    candidate += std::to_string(n);
+  }
+  return candidate;
+}
+
 // Makes a finished rename durable. Some file systems refuse fsync on a folder;
 // the rename has still happened, so that is not reported as a failure.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -212,12 +223,8 @@ ReadFileStatus ReadWholeFile(const std::filesystem::path& path, std::string& out
 
 std::optional<std::filesystem::path> RenameToUnusedName(const std::filesystem::path& from,
                                                         const std::filesystem::path& to, std::string* error) {
-  for (int n = 0; n < 10000; ++n) {
-    std::filesystem::path candidate = to;
-    if (n > 0) {
-      candidate += '-';
-      candidate += std::to_string(n);
-    }
+  for (int n = 0; n < kMaxNumberedNames; ++n) {
+    const std::filesystem::path candidate = NumberedName(to, n);
     // RENAME_NOREPLACE makes "is the name free" and the rename one step, so a
     // file that appears in between is never clobbered.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
@@ -241,18 +248,10 @@ std::optional<std::filesystem::path> RenameToUnusedName(const std::filesystem::p
   return std::nullopt;
 }
 
-}  // namespace engine
-
-namespace engine {
-
 std::optional<std::filesystem::path> KeepUnderUnusedName(const std::filesystem::path& from,
                                                          const std::filesystem::path& to, std::string* error) {
-  for (int n = 0; n < 10000; ++n) {
-    std::filesystem::path candidate = to;
-    if (n > 0) {
-      candidate += '-';
-      candidate += std::to_string(n);
-    }
+  for (int n = 0; n < kMaxNumberedNames; ++n) {
+    const std::filesystem::path candidate = NumberedName(to, n);
     if (::link(from.c_str(), candidate.c_str()) == 0) {
       SyncFolder(candidate.parent_path());
       return candidate;
