@@ -92,11 +92,14 @@ std::shared_ptr<const PcmBuffer> AudioLibrary::ClipPcm(std::string_view name, si
   return clip->pcm;
 }
 
-size_t AudioLibrary::DecodeAll() const {
+size_t AudioLibrary::CheckAll() const {
   size_t failed = 0;
   for (const auto& [name, clips] : sets_)
-    for (size_t i = 0; i < clips.size(); ++i)
-      if (!clips[i].path.empty() && !ClipPcm(name, i)) ++failed;
+    for (const Clip& clip : clips) {
+      if (clip.path.empty() || clip.pcm) continue;
+      if (!clip.failed && !CheckWavFile(clip.path)) clip.failed = true;
+      if (clip.failed) ++failed;
+    }
   return failed;
 }
 
