@@ -93,6 +93,13 @@ for scene in ../scenes/Main /etc/passwd _clear Nowhere "Main/../Main" ""; do
 done
 check_exit 0 "scene Main" --script "$out/quit.txt" --scene Main
 
+# --- a save file the system cannot read stops the start and is left alone.
+mkdir -p "$out/ioerr/system.sav"
+printf 'frames 1\nquit\n' >"$out/frame.txt"
+check_exit 1 "unreadable save file" --script "$out/frame.txt" --data-dir "$out/ioerr"
+grep -q "left as it is" "$out/opt.log" || fail "no message for the unreadable save file"
+[ -d "$out/ioerr/system.sav" ] && [ -z "$(ls "$out/ioerr" | grep -v '^system.sav$')" ] || fail "the unreadable file was touched: $(ls -a "$out/ioerr")"
+
 # --- temp files of a killed run are removed at start; other files are not.
 data="$out/stale"; mkdir -p "$data"
 : >"$data/system.sav.4242-0badf00d.tmp"; : >"$data/prefs.json.tmp"; : >"$data/notes.tmp"
