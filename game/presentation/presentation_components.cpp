@@ -3,6 +3,7 @@
 #include "engine/scene/component_registry.h"
 #include "game/presentation/sprites/light2d_random_color.h"
 #include "game/presentation/sprites/object_with_light.h"
+#include "game/presentation/pan_screen.h"
 #include "game/presentation/sprites/random_animation.h"
 #include "game/presentation/sprites/remover.h"
 #include "game/presentation/effects/seed_bag_fx.h"
@@ -19,4 +20,5 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<Remover>("Remover");
   registry.Register<WaterDropFX>("WaterDropFX");
   registry.Register<SeedBagFX>("SeedBagFX");
+  registry.Register<PanScreen>("PanScreen");
 }

@@ -16,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "game/core/save/new_game.h"
 #include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
 #include "tests/support/log_capture.h"
 
 namespace gametest {
