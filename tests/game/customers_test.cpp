@@ -2,6 +2,9 @@
 // counter, the spawner's limits and timers, new kinds unlocked by looks, and
 // the customers in the store across a pause save and a restart.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/nav/nav_grid.h"
 #include "engine/render/sprite_renderer.h"
@@ -450,3 +453,40 @@ TEST_F(CustomersTest, WalkersStayUprightOffBlockersAndSortByHeight) {
   }
   EXPECT_GT(carrying, 0);
 }
+
+#ifdef POTION_APP_PATH
+// The program run on a record made here: customers buy what stands on the
+// tables, and the coins and the sold count rise in the driver's state.
+TEST_F(CustomersTest, TheProgramSellsWhatStandsOnTheTables) {
+  LaunchWithItems(4);
+  ASSERT_TRUE(StepUntil([] { return GameManager::Ins->started(); }, 10));
+  GameManager::Ins->OnApplicationPause(true);  // the game's own pause save writes the record
+  const int each = price();
+  world.reset();
+
+  std::filesystem::path out = std::filesystem::path(POTION_SCENARIO_OUT) / "customers_sell";
+  std::filesystem::create_directories(out);
+  // Kept beside the results, so the run can be repeated by hand.
+  std::filesystem::copy_file(dir / "system.sav", out / "system.sav", std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(out / "script.txt") << "wait 9\nstate Customers\nwait 9\nscreenshot " << (out / "selling.png").string()
+                                    << "\nstate\nwait 20\nstate\n";
+  std::string cmd = std::string("\"") + POTION_APP_PATH + "\" --headless --data-dir \"" + dir.string() +
+                    "\" --script \"" + (out / "script.txt").string() + "\" >\"" + (out / "state.jsonl").string() +
+                    "\" 2>\"" + (out / "log.txt").string() + "\"";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+  std::ifstream in(out / "state.jsonl");
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_FALSE(lines[0]["objects"]["Customers"]["children"].empty());
+  int coins0 = 300, coins1 = lines[1]["save"]["money"], coins2 = lines[2]["save"]["money"];
+  int sold1 = lines[1]["save"]["itemSold"], sold2 = lines[2]["save"]["itemSold"];
+  EXPECT_GT(coins1, coins0);
+  EXPECT_GE(coins2, coins1);
+  EXPECT_GE(sold1, 1);
+  EXPECT_GE(sold2, sold1);
+  EXPECT_EQ(coins2 - coins0, sold2 * each);  // every sale paid the potion's price
+  EXPECT_TRUE(std::filesystem::exists(out / "selling.png"));
+}
+#endif
