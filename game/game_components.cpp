@@ -12,6 +12,7 @@
 #include "game/presentation/coin_fx.h"
 #include "game/presentation/presentation_components.h"
 #include "game/production/brewing/caldron.h"
+#include "game/production/clock/clock.h"
 #include "game/production/room/door.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/production/room/upgrade_object.h"
@@ -62,4 +63,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<CameraSizeScaler>("CameraSizeScaler");
   registry.Register<CoinFX>("CoinFX");
   registry.Register<GemFX>("GemFX");
+  registry.Register<Clock>("Clock");
 }
