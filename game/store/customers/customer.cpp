@@ -128,15 +128,18 @@ void Customer::RandomDestination() {
   GoToDestination({x, y});
 }
 
-void Customer::FirstCome() {
+bool Customer::GoToTable() {
   PotionTableManager* tables = gm ? gm->potionTables.get() : nullptr;
-  if (PotionTable* t = tables ? tables->GetItemTable() : nullptr) {
-    selectedTable_.Reset(t);
-    Vec3 p = t->transform().position();
-    GoToDestination({p.x, p.y});
-    return;
-  }
-  RandomDestination();
+  PotionTable* t = tables ? tables->GetItemTable() : nullptr;  // booked for this customer
+  if (!t) return false;
+  selectedTable_.Reset(t);
+  Vec3 p = t->transform().position();
+  GoToDestination({p.x, p.y});
+  return true;
+}
+
+void Customer::FirstCome() {
+  if (!GoToTable()) RandomDestination();
 }
 
 void Customer::Update() {
@@ -227,13 +230,7 @@ void Customer::GoToCheckOut() {
 }
 
 void Customer::Decision() {
-  PotionTableManager* tables = gm ? gm->potionTables.get() : nullptr;
-  if (PotionTable* t = tables ? tables->GetItemTable() : nullptr) {
-    selectedTable_.Reset(t);
-    Vec3 p = t->transform().position();
-    GoToDestination({p.x, p.y});
-    return;
-  }
+  if (GoToTable()) return;
   if (++c >= 5) {
     GoOut();
     return;

@@ -74,6 +74,8 @@ class Customer : public engine::Component {
  private:
   void onDelayPosition();
   void RandomDestination();
+  // Books a table with an item and walks there; false when none is free.
+  bool GoToTable();
   void PickPotion();
   void Paid();
   void RandomVoice();
