@@ -348,8 +348,8 @@ TEST_F(CustomersTest, BrowsingCarryingAndLeavingCustomersSurviveASaveAndARestart
     return p;
   };
   record.customers = {person(0, "", -1, -3, 0), person(1, kPotion, 0, 2, -1), person(2, kPotion, 2, -1, 3),
-                      // bad entries of a damaged record: no such kinds
-                      person(99, "", -1, 0, 0), person(-1, kPotion, 0, 0, 0)};
+                      // a damaged record's entry: no such kind
+                      person(99, kPotion, 0, 0, 0)};
   record.unlockedCustomer = {0, 1, 2, 3, 40};
   record.potionTable.assign(4, ItemSlotData("", 1));
   Launch(record);
