@@ -15,7 +15,7 @@
 #include "game/game_components.h"
 #include "game/core/game_manager.h"
 #include "game/core/object_manager.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "game/store/customers/customer.h"
 #include "game/store/customers/customer_manager.h"
 #include "game/store/tables/item_sell.h"

@@ -3,11 +3,11 @@
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/object_manager.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "game/store/witch/witch.h"
 #include "game/store/witch/witch_manager.h"
-#include "game/ui/money_bar.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/money_bar.h"
+#include "game/ui/frame/ui_manager.h"
 
 using namespace engine;
 

@@ -5,9 +5,9 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "game/production/room/door.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/store/customers/customer.h"
