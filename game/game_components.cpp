@@ -11,12 +11,18 @@
 #include "game/presentation/camera_size_scaler.h"
 #include "game/presentation/coin_fx.h"
 #include "game/presentation/presentation_components.h"
+#include "game/production/brewing/bottle_crate.h"
+#include "game/production/brewing/bottle_empty.h"
+#include "game/production/brewing/bottle_ui.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/room/door.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/production/room/upgrade_object.h"
 #include "game/production/room/wall_floor_object.h"
 #include "game/production/room/witch_table.h"
+#include "game/production/storage/a_storage.h"
+#include "game/production/storage/storage_box.h"
+#include "game/production/storage/storage_slot.h"
 #include "game/store/counter.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table.h"
@@ -47,6 +53,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<WallFloorObject>("WallFloorObject");
   registry.Register<WitchTable>("WitchTable");
   registry.Register<Caldron>("Caldron");
+  registry.Register<BottleCrate>("BottleCrate");
+  registry.Register<BottleEmpty>("BottleEmpty");
+  registry.Register<BottleUI>("BottleUI");
+  registry.Register<StorageBox>("StorageBox");
+  registry.Register<StorageSlot>("StorageSlot");
   registry.Register<Counter>("Counter");
   registry.Register<PotionTable>("PotionTable");
   registry.Register<PotionTableManager>("PotionTableManager");

@@ -16,6 +16,7 @@ class UpgradeManager;
 class WitchManager;
 class PotionTableManager;
 class Caldron;
+class BottleCrate;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -41,6 +42,7 @@ class GameManager : public engine::Component {
   engine::Ref<UpgradeManager> upgrade;             // on "Scene"
   engine::Ref<WitchManager> witches;               // on "Witches"
   engine::Ref<PotionTableManager> potionTables;    // on "Scene/M/PotionTables"
+  engine::Ref<BottleCrate> bottleCrate;            // on "Scene/Brewing/BottleCrate"
   engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
 
   engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs

@@ -2,6 +2,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/production/storage/storage_box.h"
 #include "game/ui/money_bar.h"
 
 using namespace engine;
@@ -11,6 +12,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("storageButton", storageButton);
   v.Field("money", money);
   v.Field("gem", gem);
+  v.Field("storageBox", storageBox);
 }
 
 void UIManager::Init() {
@@ -18,6 +20,7 @@ void UIManager::Init() {
   if (GameObject* b = block.get()) b->SetActive(false);
   if (money) money->Init();
   if (gem) gem->Init();
+  if (StorageBox* s = storageBox.get()) s->Init();
 }
 
 void UIManager::CheckAvailableBuy() {

@@ -9,6 +9,7 @@ class RectTransform;
 class GameManager;
 class MoneyBar;
 class GemBar;
+class StorageBox;
 
 // The hub of the screen canvas on the game root's child "Canvas": links to
 // every box, bar and popup, initialised in one fixed order at start-up, and
@@ -19,6 +20,7 @@ class UIManager : public engine::Component {
   engine::Ref<engine::RectTransform> storageButton;
   engine::Ref<MoneyBar> money;
   engine::Ref<GemBar> gem;
+  engine::Ref<StorageBox> storageBox;
 
   void Visit(engine::FieldVisitor& v) override;
   void Init();
