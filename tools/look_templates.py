@@ -93,7 +93,9 @@ def main():
             if piece.get("obj"):
                 write(os.path.join(ASSETS, "templates", piece["obj"] + ".json"),
                       {"name": part, "components": [{"type": "SpriteRenderer", "sprite": piece["sprite"]}]})
-    for name, pivot in (("scene/bottle_shadow", [0.5, 1]), ("witch_body", [0.5, 0]), ("witch_wand", [0.5, 0])):
+    # The cauldron shows its special picture on every look, standing like the looks do.
+    for name, pivot in (("scene/bottle_shadow", [0.5, 1]), ("witch_body", [0.5, 0]), ("witch_wand", [0.5, 0]),
+                        ("caldron_special", [0.5, 0])):
         sprites[name] = {"pivot": pivot}
     write(sprites_path, sprites, 2)
     for f in faults:

@@ -56,13 +56,14 @@ void AStorage::Init() {
 
 void AStorage::Layout() {
   int cols = std::max(1, columns);
-  int rows = (static_cast<int>(tmpSlot.size()) + cols - 1) / cols;
+  // Rows fill the list from its top edge down.
+  float top = slots && slots->laidOut() ? slots->size().y * 0.5f : slots ? slots->sizeDelta.y * 0.5f : 0.0f;
   for (size_t i = 0; i < tmpSlot.size(); ++i) {
     auto* r = tmpSlot[i]->GetComponent<RectTransform>();
     if (!r) continue;
     int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
     r->anchoredPosition = {(static_cast<float>(col) - (cols - 1) * 0.5f) * cellSize.x,
-                           ((rows - 1) * 0.5f - static_cast<float>(row)) * cellSize.y};
+                           top - (static_cast<float>(row) + 0.5f) * cellSize.y - 12.0f};
   }
 }
 

@@ -153,10 +153,10 @@ void StorageSlot::OnSelect() {
   if (data().num == 1) ShowHerb(false);
   if (Image* fly = imagefly.get()) {
     GameObject* f = fly->gameObject();
-    if (auto* r = f->GetComponent<RectTransform>()) r->anchoredPosition = {0, 4};
-    f->transform().SetLocalPosition({0, 4, 0});
+    if (auto* r = f->GetComponent<RectTransform>()) r->anchoredPosition = {0, 18};
+    f->transform().SetLocalPosition({0, 18, 0});
     f->SetActive(true);
-    tw = TweenLocalMoveY(f, 4 + 150.0f, 0.3f).SetEase(Ease::OutBack).OnComplete([this] { MoveToShop(); });
+    tw = TweenLocalMoveY(f, 18 + 150.0f, 0.3f).SetEase(Ease::OutBack).OnComplete([this] { MoveToShop(); });
   }
   CreateItemToTable();
   RemoveNum(1);
