@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_grid.h"

@@ -15,6 +15,7 @@
 #include "game/production/brewing/bottle_empty.h"
 #include "game/production/brewing/bottle_ui.h"
 #include "game/production/brewing/caldron.h"
+#include "game/production/clock/clock.h"
 #include "game/production/room/door.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/production/room/upgrade_object.h"
@@ -69,4 +70,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<CameraSizeScaler>("CameraSizeScaler");
   registry.Register<CoinFX>("CoinFX");
   registry.Register<GemFX>("GemFX");
+  registry.Register<Clock>("Clock");
 }

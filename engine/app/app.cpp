@@ -2,10 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_settings.h"
@@ -39,7 +41,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     clock_ = std::make_unique<SteppedClock>(1.0f / 60.0f);
   else
     clock_ = std::make_unique<RealClock>();
-  deviceLanguage_ = options_.deviceLanguage.empty() ? DeviceLanguage() : options_.deviceLanguage;
+  deviceLanguage_ = options_.deviceLanguage.empty() ? DeviceLocale() : options_.deviceLanguage;
   debouncer_.SetSink([this](bool paused) {
     if (pause_)
       pause_(*world_, paused);
@@ -106,7 +108,7 @@ bool App::Init(std::string* error) {
     dataDir_ = MakeTempDir(options_.appName, error);
     if (dataDir_.empty()) return false;
     tempDataDir_ = true;
-    Log("data folder: " + dataDir_.string());
+    LogDebug("data folder: " + dataDir_.string());
   } else {
     dataDir_ = PrefPath(options_.org, options_.appName);
     if (dataDir_.empty()) {
@@ -125,6 +127,8 @@ bool App::Init(std::string* error) {
   env.SetDeviceLanguage(deviceLanguage_);
   return true;
 }
+
+const std::string& App::deviceLanguage() const { return world_->Service<Environment>().deviceLanguage(); }
 
 void App::SetDeviceLanguage(std::string code) {
   deviceLanguage_ = std::move(code);
@@ -150,16 +154,26 @@ void App::AddStateProvider(const std::string& name, StateProvider p) {
   providers_.emplace_back(name, std::move(p));
 }
 
+void App::FitView(int outputW, int outputH) {
+  view_ = SDL_Rect{0, 0, outputW, outputH};
+  if (options_.portraitAspect > 0 && outputW > outputH) {
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputH) * options_.portraitAspect)));
+    view_ = SDL_Rect{(outputW - w) / 2, 0, w, outputH};
+  }
+  width_ = view_.w, height_ = view_.h;
+  translator_.SetView(view_.x, view_.y, view_.w, view_.h);
+}
+
 void App::UpdateSizes() {
   if (window_) {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    width_ = pw, height_ = ph;
     translator_.SetSizes(ww, wh, pw, ph);
+    FitView(pw, ph);
   } else if (surface_) {
-    width_ = surface_->w, height_ = surface_->h;
-    translator_.SetSizes(width_, height_, width_, height_);
+    translator_.SetSizes(surface_->w, surface_->h, surface_->w, surface_->h);
+    FitView(surface_->w, surface_->h);
   }
   // Cameras take their aspect from it before anything is drawn.
   world_->Service<RenderSettings>().SetScreenSize(width_, height_);
@@ -238,7 +252,7 @@ void App::Quit() {
   quitting_ = true;
 }
 
-bool App::Tap(Vec2 screenPx) { return tap_ ? tap_(*world_, screenPx) : false; }
+bool App::Tap(Vec2 screenPoint) { return tap_ ? tap_(*world_, screenPoint) : false; }
 
 void App::Pointer(const PointerEvent& e) {
   if (pointer_) pointer_(*world_, e);
@@ -246,20 +260,36 @@ void App::Pointer(const PointerEvent& e) {
 
 std::optional<Vec2> App::ScreenPointOf(GameObject& obj) {
   if (!screenPoint_) return std::nullopt;
-  std::optional<Vec2> p = screenPoint_(*world_, obj, width_, height_);
-  if (!p || p->x < 0 || p->y < 0 || p->x >= static_cast<float>(width_) || p->y >= static_cast<float>(height_))
+  std::optional<Vec2> p = screenPoint_(*world_, obj);
+  if (!p || p->x < 0 || p->y < 0 || p->x >= static_cast<float>(width_) || p->y > static_cast<float>(height_))
     return std::nullopt;
   return p;
 }
 
 void App::Draw() {
   SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetViewport(renderer_, &view_);
   if (draw_) {
     draw_(renderer_, *world_, width_, height_);
   } else {
     SDL_SetRenderDrawColor(renderer_, 38, 24, 52, 255);
     SDL_RenderClear(renderer_);
   }
+  DrawMargins();
+}
+
+void App::DrawMargins() {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (view_.x <= 0 && view_.w >= outW) return;
+  // Beside a centred picture: plain dark bars, whatever the picture cleared to.
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 20, 12, 28, 255);
+  const SDL_Rect bars[2] = {{0, 0, view_.x, outH}, {view_.x + view_.w, 0, outW - view_.x - view_.w, outH}};
+  SDL_RenderFillRects(renderer_, bars, 2);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetViewport(renderer_, &view_);
 }
 
 bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
@@ -289,16 +319,16 @@ bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
   return true;
 }
 
-Json App::State(const std::vector<std::string>& paths) {
+App::StateJson App::State(const std::vector<std::string>& paths) {
   const Time& t = world_->time();
-  Json j = {{"frame", t.frameCount()},
+  StateJson j = {{"frame", t.frameCount()},
             {"time", t.time()},
             {"unscaledTime", t.unscaledTime()},
             {"timeScale", t.timeScale()}};
-  Json objects = Json::object();
+  StateJson objects = StateJson::object();
   for (const std::string& p : paths) {
     GameObject* obj = world_->Find(p);
-    objects[p] = obj ? DumpObject(*obj) : Json(nullptr);
+    objects[p] = obj ? StateJson(DumpObject(*obj)) : StateJson(nullptr);
   }
   j["objects"] = std::move(objects);
   for (auto& [name, provider] : providers_) j[name] = provider();

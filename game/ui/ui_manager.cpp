@@ -3,6 +3,9 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/production/storage/storage_box.h"
+#include "game/ui/dialogs/alert_box.h"
+#include "game/ui/dialogs/confirm_box.h"
+#include "game/ui/dialogs/item_fx.h"
 #include "game/ui/money_bar.h"
 
 using namespace engine;
@@ -13,6 +16,9 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("money", money);
   v.Field("gem", gem);
   v.Field("storageBox", storageBox);
+  v.Field("confirmBox", confirmBox);
+  v.Field("alertBox", alertBox);
+  v.Field("itemFX", itemFX);
 }
 
 void UIManager::Init() {
@@ -21,6 +27,8 @@ void UIManager::Init() {
   if (money) money->Init();
   if (gem) gem->Init();
   if (StorageBox* s = storageBox.get()) s->Init();
+  if (confirmBox) confirmBox->Init();
+  if (alertBox) alertBox->Init();
 }
 
 void UIManager::CheckAvailableBuy() {

@@ -10,6 +10,9 @@ class GameManager;
 class MoneyBar;
 class GemBar;
 class StorageBox;
+class ConfirmBox;
+class AlertBox;
+class ItemFX;
 
 // The hub of the screen canvas on the game root's child "Canvas": links to
 // every box, bar and popup, initialised in one fixed order at start-up, and
@@ -21,6 +24,9 @@ class UIManager : public engine::Component {
   engine::Ref<MoneyBar> money;
   engine::Ref<GemBar> gem;
   engine::Ref<StorageBox> storageBox;
+  engine::Ref<ConfirmBox> confirmBox;  // yes/no dialog
+  engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
+  engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
 
   void Visit(engine::FieldVisitor& v) override;
   void Init();

@@ -125,8 +125,11 @@ TEST_F(ShippedCatalogue, EveryPotionBrewsInTheColourOfItsBottle) {
   }
   // Each recipe makes a potion of its own; every potion sold has a recipe.
   EXPECT_EQ(brewed.size(), cat().recipes.size());
-  for (const auto& [name, item] : cat().items)
-    if (item.type == ItemType::Potion) EXPECT_TRUE(brewed.count(name)) << name;
+  for (const auto& [name, item] : cat().items) {
+    if (item.type == ItemType::Potion) {
+      EXPECT_TRUE(brewed.count(name)) << name;
+    }
+  }
 }
 
 // Sprite names used by an object template, its children included.
@@ -161,7 +164,7 @@ TEST_F(ShippedCatalogue, HerbsAndPotionsHaveTheirPicturesAndObjects) {
 }
 
 TEST_F(ShippedCatalogue, MessagesExistInAllFourLanguages) {
-  for (const char* key : {"AttractCustomer", "NotMoney", "NoRecipe"}) {
+  for (const char* key : {"AttractCustomer", "NotMoney", "NoRecipe", "BuyItem", "UnlockPotion", "UnlockHerb"}) {
     SCOPED_TRACE(key);
     const ConversationScript* m = cat().FindMessage(key);
     ASSERT_NE(m, nullptr);

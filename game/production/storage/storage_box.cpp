@@ -5,25 +5,11 @@
 #include "game/core/save_data.h"
 #include "game/core/save_manager.h"
 #include "game/production/storage/storage_slot.h"
-#include "engine/tween/tween.h"
-#include "game/core/game_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "game/ui/dialogs/pop_in.h"
 #include "game/ui/language_selector.h"
 
 using namespace engine;
 
-namespace {
-void PopIn(GameObject* panel, RectTransform* boxRect) {
-  if (boxRect) {
-    GameObject* b = boxRect->gameObject();
-    Tweens(b->world()).KillTweens(b);
-    b->transform().SetLocalScale({1, 0, 0});
-  }
-  panel->SetActive(true);
-  if (boxRect) TweenScaleY(boxRect->gameObject(), 1.0f, 0.3f).SetEase(Ease::OutBack);
-  if (GameManager::Ins && GameManager::Ins->sound) GameManager::Ins->sound->PlaySFX("paper", false, 1);
-}
-}  // namespace
 
 void StorageBox::Visit(FieldVisitor& v) {
   AStorage::Visit(v);
@@ -77,7 +63,7 @@ void StorageBox::Show(bool value) {
   }
   if (LanguageSelector* s = soldText.get()) s->SetText(Message("StorageSold"));
   if (LanguageSelector* t = titleText.get()) t->SetText(Message("StorageTitle"));
-  PopIn(gameObject(), box.get());
+  PopInBox(gameObject(), box.get());
   UpdateFreeSlots();
 }
 
