@@ -248,20 +248,12 @@ void Caldron::MoveItemToTable() {
     potion->ScaleFX();
     return;
   }
+  PotionTable* table = tables->GetFreeTable();
+  if (!table) return;
   if (BottleEmpty* b = bottle.get()) b->SetAvailable(false);
   if (BottleCrate* crate = Crate()) crate->CheckFillBottleButton();
-  PotionTable* table = tables->GetFreeTable();
   Tweens(world()).KillTweens(potion->gameObject());
-  table->SetItem(potion);
-  potion->SetTable(table);
-  if (ItemSlotData* slot = table->data()) slot->name = potion->itemData ? potion->itemData->name : "";
-  GameObject* place = table->place ? table->place.get() : table->gameObject();
-  Vec3 to = place->transform().position();
-  Ref<PotionTable> target(table);
-  Ref<ItemSell> flying(potion);
-  potion->MoveItemToTable({to.x, to.y}, [target, flying] {
-    if (target && flying && target->GetItem() == flying.get()) target->SetItemToTable();
-  });
+  table->SendItem(potion);
   item.Reset();
   bottle.Reset();
   ContinueMeth();

@@ -183,17 +183,7 @@ void StorageSlot::CreateItemToTable() {
   herb->transform().SetPosition(at);
   PotionTable* table = tables->GetFreeTable();
   if (!table) return;
-  table->SetItem(herb);
-  herb->SetTable(table);
-  // Saved as standing on the table from now, so a save mid-flight keeps it.
-  if (ItemSlotData* slot = table->data()) slot->name = herb->itemData ? herb->itemData->name : itemName;
-  GameObject* place = table->place ? table->place.get() : table->gameObject();
-  Vec3 to = place->transform().position();
-  Ref<PotionTable> target(table);
-  Ref<ItemSell> flying(herb);
-  herb->MoveItemToTable({to.x, to.y}, [target, flying] {
-    if (target && flying && target->GetItem() == flying.get()) target->SetItemToTable();
-  });
+  table->SendItem(herb);
 }
 
 void StorageSlot::MoveToShop() {
