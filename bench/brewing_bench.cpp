@@ -39,8 +39,8 @@ struct FullShop {
     for (int i = 0; i < 50; ++i) d.storage.emplace_back(kHerbs[i % 5], 10);
     if (queueFull) d.meth.assign(50, MethData("potion_red_vigor", 1000));
     fs::create_directories(dir);
-    engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
-    (void)store.Save("system", nlohmann::json(d), "system.sav");
+    engine::SaveStore store(SaveManager::StoreSettings(dir));
+    if (!store.Save("system", SaveDataToJson(d), "system.sav").ok()) throw std::runtime_error("record not written");
     world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
     world->Service<engine::Environment>().SetDataDir(dir);
     world->Service<engine::AudioService>().SetSimulated(true);
@@ -57,6 +57,7 @@ struct FullShop {
 void BM_FrameWithFiftyBrewsAndAFullStorage(benchmark::State& state) {
   FullShop shop(true);
   for (auto _ : state) shop.world->Step(1.0f / 60.0f);
+  if (SaveManager::Ins->data.meth.size() != 50) state.SkipWithError("the stocked record was not loaded");
   state.counters["queued"] = static_cast<double>(SaveManager::Ins->data.meth.size());
   state.counters["slots"] = static_cast<double>(GameManager::Ins->ui->storageBox->tmpSlot.size());
 }
