@@ -12,12 +12,12 @@
 #include "engine/scene/component_registry.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
-#include "game/core/new_game.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/new_game.h"
+#include "game/core/save/save_manager.h"
 #include "game/game_components.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/storage/storage_box.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/ui_manager.h"
 
 namespace fs = std::filesystem;
 

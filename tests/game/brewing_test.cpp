@@ -5,14 +5,14 @@
 #include <cstdlib>
 
 #include "engine/ui/text_label.h"
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/production/brewing/bottle_crate.h"
 #include "game/production/brewing/bottle_empty.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/storage/storage_box.h"
 #include "game/production/storage/storage_slot.h"
 #include "game/store/tables/item_sell.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/ui_manager.h"
 #include "store_test_support.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "engine/ui/selectable.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "game/core/save/save_manager.h"
+#include "game/presentation/sound/sound_manager.h"
 #include "game/production/brewing/bottle_crate.h"
-#include "game/ui/money_bar.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/money_bar.h"
+#include "game/ui/frame/ui_manager.h"
 
 using namespace engine;
 

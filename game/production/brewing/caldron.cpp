@@ -5,11 +5,11 @@
 #include "engine/core/log.h"
 #include "engine/nav/nav_grid.h"
 #include "engine/scene/world.h"
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/core/game_manager.h"
 #include "game/core/object_manager.h"
-#include "game/core/save_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "game/core/save/save_manager.h"
+#include "game/presentation/sound/sound_manager.h"
 #include "game/production/brewing/bottle_crate.h"
 #include "game/production/brewing/bottle_empty.h"
 #include "game/production/brewing/bottle_ui.h"
@@ -20,7 +20,7 @@
 #include "game/store/tables/potion_table_manager.h"
 #include "game/store/witch/witch.h"
 #include "game/store/witch/witch_manager.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/ui_manager.h"
 
 using namespace engine;
 

@@ -10,8 +10,8 @@
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text_label.h"
-#include "game/core/data_assets.h"
-#include "game/core/save_data.h"
+#include "game/core/data/data_assets.h"
+#include "game/core/save/save_data.h"
 #include "game/core/interact_object.h"
 #include "game/production/room/upgrade_object.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/ui/rect_transform.h"
-#include "game/core/data_assets.h"
+#include "game/core/data/data_assets.h"
 
 class StorageSlot;
 class GameManager;

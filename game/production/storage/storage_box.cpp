@@ -1,12 +1,12 @@
 #include "game/production/storage/storage_box.h"
 
 #include "engine/text/number_format.h"
-#include "game/core/database.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
+#include "game/core/data/database.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
 #include "game/production/storage/storage_slot.h"
 #include "game/ui/dialogs/pop_in.h"
-#include "game/ui/language_selector.h"
+#include "game/ui/text/language_selector.h"
 
 using namespace engine;
 

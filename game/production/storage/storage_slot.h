@@ -5,7 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
-#include "game/core/data_assets.h"
+#include "game/core/data/data_assets.h"
 
 class AStorage;
 class GameManager;
