@@ -2,6 +2,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/production/storage/storage_box.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
@@ -14,6 +15,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("storageButton", storageButton);
   v.Field("money", money);
   v.Field("gem", gem);
+  v.Field("storageBox", storageBox);
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
   v.Field("itemFX", itemFX);
@@ -24,6 +26,7 @@ void UIManager::Init() {
   if (GameObject* b = block.get()) b->SetActive(false);
   if (money) money->Init();
   if (gem) gem->Init();
+  if (StorageBox* s = storageBox.get()) s->Init();
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
 }

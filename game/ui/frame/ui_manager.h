@@ -9,6 +9,7 @@ class RectTransform;
 class GameManager;
 class MoneyBar;
 class GemBar;
+class StorageBox;
 class ConfirmBox;
 class AlertBox;
 class ItemFX;
@@ -22,6 +23,7 @@ class UIManager : public engine::Component {
   engine::Ref<engine::RectTransform> storageButton;
   engine::Ref<MoneyBar> money;
   engine::Ref<GemBar> gem;
+  engine::Ref<StorageBox> storageBox;
   engine::Ref<ConfirmBox> confirmBox;  // yes/no dialog
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
   engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
