@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
+#include "game/core/instantiate.h"
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_manager.h"
 #include "game/presentation/sound/sound_manager.h"
@@ -69,12 +70,9 @@ void PlantHerb::Init() {
         if (i + 1 < plants.size())
           if (PlantPlot* next = plants[i + 1].get()) next->unlocked = true;
       } else {
-        try {
-          GameObject* block = world().Instantiate(blockPrefab, gameObject(), false);
+        if (GameObject* block = InstantiateOrLog(world(), blockPrefab, gameObject(), "garden")) {
           block->SetName("block" + std::to_string(row + 1));
           block->transform().SetLocalPosition({0, 3.0f - static_cast<float>(row), 0});
-        } catch (const AssetError& e) {
-          LogError(std::string("garden: ") + e.what());
         }
       }
     }
@@ -173,12 +171,8 @@ void PlantHerb::Upgrade() {
   if (PlantPlot* b = plants[static_cast<size_t>(2 * L + 1)].get()) b->unlocked = true;
   if (GameObject* block = gameObject()->FindChild("block" + std::to_string(L + 1))) {
     Vec3 at = block->transform().position();
-    try {
-      GameObject* puff = world().Instantiate(stinkyPrefab, gameObject(), false);
+    if (GameObject* puff = InstantiateOrLog(world(), stinkyPrefab, gameObject(), "garden"))
       puff->transform().SetPosition(at);
-    } catch (const AssetError& e) {
-      LogError(std::string("garden: ") + e.what());
-    }
     world().Destroy(block);
   }
   if (gm && gm->sound) gm->sound->PlaySFX("reveal", false, 1);

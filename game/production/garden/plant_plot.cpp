@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "game/core/data/database.h"
 #include "game/core/game_manager.h"
+#include "game/core/instantiate.h"
 #include "game/core/object_manager.h"
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_manager.h"
@@ -88,13 +89,8 @@ void PlantPlot::MakePlant(float scale, bool popIn) {
     return;
   }
   const HerbItemData& kind = kinds[static_cast<size_t>(d.index)];
-  GameObject* plant = nullptr;
-  try {
-    plant = world().Instantiate(kind.tree, gameObject(), false);
-  } catch (const AssetError& e) {
-    LogError(std::string("garden: ") + e.what());
-    return;
-  }
+  GameObject* plant = InstantiateOrLog(world(), kind.tree, gameObject(), "garden");
+  if (!plant) return;
   obj.Reset(plant);
   herbName = kind.name;
   if (popIn) {
@@ -112,11 +108,7 @@ void PlantPlot::Redraw() {
   switch (d.growStep) {
     case 1:
       DestroyPlant();
-      try {
-        obj.Reset(world().Instantiate(seedPrefab, gameObject(), false));
-      } catch (const AssetError& e) {
-        LogError(std::string("garden: ") + e.what());
-      }
+      obj.Reset(InstantiateOrLog(world(), seedPrefab, gameObject(), "garden"));
       StartStepTimer();
       break;
     case 2:

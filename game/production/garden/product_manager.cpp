@@ -6,6 +6,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/data/database.h"
 #include "game/core/game_manager.h"
+#include "game/core/instantiate.h"
 #include "game/presentation/screen/camera_size_scaler.h"
 #include "game/production/storage/storage_box.h"
 #include "game/ui/frame/ui_manager.h"
@@ -99,12 +100,7 @@ Product* ProductManager::CreateProduct(const std::string& productName, Vec2 posi
   if (!db && gm) db = gm->db;
   const ItemData* item = db ? db->Item(productName) : nullptr;
   GameObject* parent = content ? content->gameObject() : gameObject();
-  GameObject* icon = nullptr;
-  try {
-    icon = world().Instantiate(productPrefab, parent, false);
-  } catch (const AssetError& e) {
-    LogError(std::string("harvest icon: ") + e.what());
-  }
+  GameObject* icon = InstantiateOrLog(world(), productPrefab, parent, "harvest icon");
   Product* p = icon ? icon->GetComponent<Product>() : nullptr;
   if (!p) {
     // Without an icon the herb still reaches its booked slot.
