@@ -5,6 +5,8 @@
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
+#include "game/ui/looks/item_box.h"
+#include "game/ui/looks/table_box.h"
 #include "game/ui/money_bar.h"
 
 using namespace engine;
@@ -14,8 +16,10 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("storageButton", storageButton);
   v.Field("money", money);
   v.Field("gem", gem);
+  v.Field("itemBox", itemBox);
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
+  v.Field("tableBox", tableBox);
   v.Field("itemFX", itemFX);
 }
 
@@ -26,6 +30,7 @@ void UIManager::Init() {
   if (gem) gem->Init();
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
+  if (tableBox) tableBox->Init();
 }
 
 void UIManager::CheckAvailableBuy() {

@@ -1,0 +1,102 @@
+#include "game/ui/looks/item_slot.h"
+
+#include "engine/platform/environment.h"
+#include "engine/scene/world.h"
+#include "engine/text/number_format.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text_label.h"
+#include "game/ui/dialogs/alert_box.h"
+#include "game/ui/language_selector.h"
+#include "game/ui/looks/item_box.h"
+
+using namespace engine;
+
+namespace {
+void SetShown(const Ref<GameObject>& obj, bool shown) {
+  if (GameObject* g = obj.get()) g->SetActive(shown);
+}
+}  // namespace
+
+void ItemSlot::Visit(FieldVisitor& v) {
+  v.Field("price", price);
+  v.Field("gemPrice", gemPrice);
+  v.Field("index", index);
+  v.Field("image", image);
+  v.Field("priceText", priceText);
+  v.Field("gemText", gemText);
+  v.Field("useSign", useSign);
+  v.Field("useBtn", useBtn);
+  v.Field("lockSign", lockSign);
+  v.Field("priceBar", priceBar);
+  v.Field("gemSign", gemSign);
+  v.Field("button", button);
+  v.Field("useText", useText);
+  v.Field("itemBox", itemBox);
+  v.Field("status", status);
+}
+
+void ItemSlot::Methods(MethodTable& m) { m.Add("SelectSlot", [this] { SelectSlot(); }); }
+
+void ItemSlot::Setup(ItemBox* box, int i, const std::string& sprite, int coins, int gems) {
+  itemBox.Reset(box);
+  index = i;
+  price = coins;
+  gemPrice = gems;
+  if (Image* pic = image.get()) pic->sprite = sprite;
+  NumberCulture culture = NumberCulture::ForLocale(world().Service<Environment>().deviceLocale());
+  if (Text* t = priceText.get()) t->text = FormatN0(price, culture);
+  if (Text* t = gemText.get()) t->text = FormatN0(gemPrice, culture);
+}
+
+void ItemSlot::SelectSlot() {
+  if (ItemBox* box = itemBox.get()) box->SelectSlot(this);
+}
+
+void ItemSlot::ShowPrices(bool shown) {
+  SetShown(priceBar, shown);
+  SetShown(gemSign, shown && gemPrice > 0);
+}
+
+void ItemSlot::Locked() {
+  status = kLocked;
+  ShowPrices(true);
+  SetShown(lockSign, true);
+  SetShown(useSign, false);
+  SetShown(useBtn, false);
+  if (Button* b = button.get()) b->interactable = false;
+}
+
+void ItemSlot::PreLocked() {
+  status = kPreLocked;
+  ShowPrices(true);
+  SetShown(lockSign, false);
+  SetShown(useSign, false);
+  SetShown(useBtn, false);
+  if (Button* b = button.get()) {
+    b->interactable = true;
+    b->SetEnabled(true);
+  }
+}
+
+void ItemSlot::Unlocked() {
+  status = kUnlocked;
+  ShowPrices(false);
+  SetShown(lockSign, false);
+  SetShown(useSign, false);
+  SetShown(useBtn, true);
+  if (LanguageSelector* label = useText.get()) label->SetText(LocalMessage("Use"));
+  if (Button* b = button.get()) {
+    b->interactable = true;
+    b->SetEnabled(true);
+  }
+}
+
+void ItemSlot::Used() {
+  status = kUsed;
+  ShowPrices(false);
+  SetShown(lockSign, false);
+  SetShown(useSign, true);
+  SetShown(useBtn, false);
+  if (Button* b = button.get()) b->SetEnabled(false);
+}

@@ -1,0 +1,24 @@
+#include "game/ui/looks/look_purchase.h"
+
+#include "game/core/game_manager.h"
+#include "game/core/save_manager.h"
+#include "game/ui/money_bar.h"
+#include "game/ui/ui_manager.h"
+
+bool CanAfford(int coins, int gems) {
+  if (!SaveManager::Ins) return false;
+  const SaveData& data = SaveManager::Ins->data;
+  return data.money >= coins && data.gem >= gems;
+}
+
+void SpendOnLook(int coins, int gems) {
+  UIManager* ui = GameManager::Ins ? GameManager::Ins->ui : nullptr;
+  if (!ui) return;
+  if (GemBar* g = ui->gem.get()) g->AddGem(-gems);
+  if (MoneyBar* m = ui->money.get()) m->AddMoney(-coins);
+}
+
+void CountLookBought() {
+  // The customer spawner keeps this count once it stands in the store.
+  if (SaveManager::Ins) SaveManager::Ins->data.numUpgrade += 1;
+}
