@@ -109,6 +109,7 @@ void ItemBox::Rebuild(const ItemListData& looks) {
     GameObject* obj = world().Instantiate(itemSlotPrefab, parent, false);
     ItemSlot* slot = obj ? obj->GetComponent<ItemSlot>() : nullptr;
     if (!slot) continue;
+    obj->SetName("ItemSlot" + std::to_string(i));  // the driver taps a slot by its path
     slot->Setup(this, static_cast<int>(i), look.image, look.price, look.value);
     Mark(slot);
     slots.emplace_back(slot);
