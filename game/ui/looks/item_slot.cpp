@@ -53,50 +53,39 @@ void ItemSlot::SelectSlot() {
   if (ItemBox* box = itemBox.get()) box->SelectSlot(this);
 }
 
-void ItemSlot::ShowPrices(bool shown) {
-  SetShown(priceBar, shown);
-  SetShown(gemSign, shown && gemPrice > 0);
+void ItemSlot::Mark(int s, bool prices, bool lock, bool inUse, bool usable) {
+  status = s;
+  SetShown(priceBar, prices);
+  SetShown(gemSign, prices && gemPrice > 0);
+  SetShown(lockSign, lock);
+  SetShown(useSign, inUse);
+  SetShown(useBtn, usable);
 }
 
 void ItemSlot::Locked() {
-  status = kLocked;
-  ShowPrices(true);
-  SetShown(lockSign, true);
-  SetShown(useSign, false);
-  SetShown(useBtn, false);
+  Mark(kLocked, true, true, false, false);
   if (Button* b = button.get()) b->interactable = false;
 }
 
 void ItemSlot::PreLocked() {
-  status = kPreLocked;
-  ShowPrices(true);
-  SetShown(lockSign, false);
-  SetShown(useSign, false);
-  SetShown(useBtn, false);
-  if (Button* b = button.get()) {
-    b->interactable = true;
-    b->SetEnabled(true);
-  }
+  Mark(kPreLocked, true, false, false, false);
+  EnableButton();
 }
 
 void ItemSlot::Unlocked() {
-  status = kUnlocked;
-  ShowPrices(false);
-  SetShown(lockSign, false);
-  SetShown(useSign, false);
-  SetShown(useBtn, true);
+  Mark(kUnlocked, false, false, false, true);
   if (LanguageSelector* label = useText.get()) label->SetText(LocalMessage("Use"));
+  EnableButton();
+}
+
+void ItemSlot::Used() {
+  Mark(kUsed, false, false, true, false);
+  if (Button* b = button.get()) b->SetEnabled(false);
+}
+
+void ItemSlot::EnableButton() {
   if (Button* b = button.get()) {
     b->interactable = true;
     b->SetEnabled(true);
   }
-}
-
-void ItemSlot::Used() {
-  status = kUsed;
-  ShowPrices(false);
-  SetShown(lockSign, false);
-  SetShown(useSign, true);
-  SetShown(useBtn, false);
-  if (Button* b = button.get()) b->SetEnabled(false);
 }

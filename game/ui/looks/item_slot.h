@@ -53,5 +53,7 @@ class ItemSlot : public engine::Component {
   void Used();
 
  private:
-  void ShowPrices(bool shown);
+  // The state and which parts show in it.
+  void Mark(int s, bool prices, bool lock, bool inUse, bool usable);
+  void EnableButton();
 };
