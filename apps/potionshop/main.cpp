@@ -89,15 +89,14 @@ int main(int argc, char** argv) {
   const bool scripted = cl.app.headless || !cl.script.empty();
   // A tap (press and release at one place) acts: a button clicks, a world object is tapped.
   app.SetTapHook([](engine::World& world, engine::Vec2 p) { return engine::input::Tap(world, p); });
-  if (!scripted) {
-    // Presses, drags and releases of a finger or the mouse move sliders and show pressed looks.
-    app.SetPointerHook([](engine::World& world, const engine::PointerEvent& e) {
-      using Phase = engine::PointerEvent::Phase;
-      if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position);
-      if (e.phase == Phase::Move) engine::input::PointerMove(world, e.position);
-      if (e.phase == Phase::Up) engine::input::PointerUp(world, e.position);
-    });
-  }
+  // Presses, drags and releases of a finger or the mouse (and the driver's drags)
+  // move sliders, show pressed looks and pan the camera.
+  app.SetPointerHook([](engine::World& world, const engine::PointerEvent& e) {
+    using Phase = engine::PointerEvent::Phase;
+    if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position, e.id);
+    if (e.phase == Phase::Move) engine::input::PointerMove(world, e.position, e.id);
+    if (e.phase == Phase::Up) engine::input::PointerUp(world, e.position, e.id);
+  });
   app.SetScreenPointHook([](engine::World& world, engine::GameObject& obj) { return engine::input::TapPoint(world, obj); });
   // Headless runs draw only for screenshots; visibility must still follow the camera.
   if (cl.app.headless) app.AddFrameHook([](engine::World& world) { engine::UpdateVisibility(world); });

@@ -209,7 +209,11 @@ void App::PumpEvents() {
       switch (a.kind) {
         case PlatformAction::Kind::Pointer: Pointer(a.pointer); break;
         case PlatformAction::Kind::Tap: Tap(a.position); break;
-        case PlatformAction::Kind::Pause: SetPaused(true); break;
+        case PlatformAction::Kind::Pause:
+          // Held pointers end here: their releases will not come (no tap follows).
+          for (const PointerEvent& up : translator_.ReleaseHeld()) Pointer(up);
+          SetPaused(true);
+          break;
         case PlatformAction::Kind::Resume: SetPaused(false); break;
         case PlatformAction::Kind::Quit: Quit(); break;
         case PlatformAction::Kind::Resized: UpdateSizes(); break;

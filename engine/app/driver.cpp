@@ -1,5 +1,6 @@
 #include "engine/app/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -109,6 +110,19 @@ std::optional<DriverCommand> ParseDriverLine(std::string_view raw, int lineNumbe
       fail("X and Y must be numbers");
     c.kind = DriverCommand::Kind::TapAt;
     c.at = {x, y};
+  } else if (name == "drag") {
+    expectArgs(5, "drag X1 Y1 X2 Y2 SECONDS");
+    float v[4] = {};
+    for (int i = 0; i < 4; ++i)
+      if (!ParseNumber(w[static_cast<size_t>(i) + 1], v[i]) || !std::isfinite(v[i])) fail("X1 Y1 X2 Y2 must be numbers");
+    double s = 0;
+    if (!ParseNumber(w[5], s) || !std::isfinite(s) || s < 0)
+      fail("seconds must be a number >= 0, not \"" + w[5] + "\"");
+    if (s * kStepsPerSecond > static_cast<double>(kMaxFrames)) fail("seconds is too large");
+    c.kind = DriverCommand::Kind::Drag;
+    c.at = {v[0], v[1]};
+    c.to = {v[2], v[3]};
+    c.frames = std::max<int64_t>(1, std::llround(s * kStepsPerSecond));
   } else if (name == "pause" || name == "resume" || name == "quit") {
     if (n != 0) fail("\"" + name + "\" takes no arguments");
     c.kind = name == "pause" ? DriverCommand::Kind::Pause
@@ -157,6 +171,12 @@ void Driver::RunFrames(int64_t n) {
 
 void Driver::Execute(const DriverCommand& c) {
   auto fail = [&](const std::string& message) { throw DriverError(c.line, c.text, message); };
+  auto checkOnScreen = [&](Vec2 p) {
+    if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(app_.width()) || p.y >= static_cast<float>(app_.height()))
+      fail("the point lies off the " + std::to_string(app_.width()) + "x" + std::to_string(app_.height()) +
+           " screen");
+  };
+  auto toScreenPoint = [&](Vec2 px) { return Vec2{px.x, static_cast<float>(app_.height()) - px.y}; };
   using K = DriverCommand::Kind;
   switch (c.kind) {
     case K::Wait:
@@ -179,14 +199,26 @@ void Driver::Execute(const DriverCommand& c) {
     case K::TapAt: {
       // The script counts pixels from the top-left corner, as a picture of the
       // screen does; the game takes screen points (y up).
-      Vec2 px = c.at;
-      if (px.x < 0 || px.y < 0 || px.x >= static_cast<float>(app_.width()) || px.y >= static_cast<float>(app_.height()))
-        fail("the point lies off the " + std::to_string(app_.width()) + "x" + std::to_string(app_.height()) +
-             " screen");
-      Vec2 p{px.x, static_cast<float>(app_.height()) - px.y};
+      checkOnScreen(c.at);
+      Vec2 p = toScreenPoint(c.at);
       app_.Pointer({PointerEvent::Phase::Down, 0, p});
       app_.Pointer({PointerEvent::Phase::Up, 0, p});
       app_.Tap(p);
+      break;
+    }
+    case K::Drag: {
+      checkOnScreen(c.at);
+      checkOnScreen(c.to);
+      Vec2 from = toScreenPoint(c.at), to = toScreenPoint(c.to);
+      app_.Pointer({PointerEvent::Phase::Down, 0, from});
+      RunFrames(1);
+      for (int64_t i = 1; i < c.frames && !app_.quitting(); ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(c.frames);
+        app_.Pointer({PointerEvent::Phase::Move, 0, Lerp(from, to, t)});
+        RunFrames(1);
+      }
+      app_.Pointer({PointerEvent::Phase::Move, 0, to});
+      app_.Pointer({PointerEvent::Phase::Up, 0, to});
       break;
     }
     case K::Pause:

@@ -3,6 +3,7 @@
 #include "engine/scene/component_registry.h"
 #include "game/presentation/light2d_random_color.h"
 #include "game/presentation/object_with_light.h"
+#include "game/presentation/pan_screen.h"
 #include "game/presentation/random_animation.h"
 #include "game/presentation/remover.h"
 #include "game/presentation/seed_bag_fx.h"
@@ -19,4 +20,5 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<Remover>("Remover");
   registry.Register<WaterDropFX>("WaterDropFX");
   registry.Register<SeedBagFX>("SeedBagFX");
+  registry.Register<PanScreen>("PanScreen");
 }

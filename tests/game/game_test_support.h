@@ -16,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "game/core/new_game.h"
 #include "game/core/save_data.h"
+#include "game/core/save_manager.h"
 #include "tests/support/log_capture.h"
 
 namespace gametest {
