@@ -11,6 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/stop_signals.h"
 
 namespace engine {
 namespace {
@@ -163,10 +164,10 @@ std::vector<DriverCommand> ParseDriverScript(std::istream& in) {
   return out;
 }
 
-bool Driver::finished() const { return app_.quitting(); }
+bool Driver::finished() const { return app_.quitting() || outputClosed_ || PendingStopSignal() != 0; }
 
 void Driver::RunFrames(int64_t n) {
-  for (int64_t i = 0; i < n && !app_.quitting(); ++i) app_.RunFrame();
+  for (int64_t i = 0; i < n && !app_.quitting() && !PendingStopSignal(); ++i) app_.RunFrame();
 }
 
 void Driver::Execute(const DriverCommand& c) {
@@ -235,6 +236,7 @@ void Driver::Execute(const DriverCommand& c) {
     case K::State:
       out_ << app_.State(c.args).dump() << '\n';
       out_.flush();
+      if (!out_) outputClosed_ = true;  // e.g. the reader of a pipe went away
       break;
     case K::Lang:
       app_.SetDeviceLanguage(c.args[0]);
@@ -261,7 +263,11 @@ int RunCommands(App& app, Next&& next, std::ostream& out, std::ostream& err) {
       if (!current) break;
       driver.Execute(*current);
     }
+    // However the commands ended (their end, quit, a stop signal, a closed
+    // output), the app pauses so the game saves.
     if (!app.quitting()) app.Quit();
+    if (int sig = PendingStopSignal()) return 128 + sig;
+    if (driver.outputClosed()) return kDriverOutputClosed;
     return kDriverOk;
   } catch (const DriverError& e) {
     err << e.what() << '\n';

@@ -78,18 +78,23 @@ class Driver {
   // Throws DriverError when the command cannot be carried out (no such object,
   // a point off screen, an unwritable screenshot).
   void Execute(const DriverCommand& c);
-  // After `quit`, or when the window was closed.
+  // After `quit`, when the window was closed, a stop signal came, or
+  // standard output was closed.
   bool finished() const;
+  bool outputClosed() const { return outputClosed_; }
 
  private:
   void RunFrames(int64_t n);
 
   App& app_;
   std::ostream& out_;
+  bool outputClosed_ = false;
 };
 
-// Exit codes of a scripted run.
-constexpr int kDriverOk = 0, kDriverRunFailed = 1, kDriverBadLine = 2;
+// Exit codes of a scripted run. A run stopped by a stop signal N (after the
+// pause) returns 128 + N, as a shell reports a signal; one whose standard
+// output was closed returns 141, the same as for SIGPIPE.
+constexpr int kDriverOk = 0, kDriverRunFailed = 1, kDriverBadLine = 2, kDriverOutputClosed = 141;
 
 // Runs a script (parsed whole first) or commands read one by one from a stream
 // (standard input), then quits. Messages go to `err`, state lines to `out`.

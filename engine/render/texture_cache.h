@@ -15,6 +15,9 @@ struct SDL_Texture;
 
 namespace engine {
 
+// The largest raster of an SVG on either side, whatever size it declares.
+inline constexpr int kMaxRasterSide = 4096;
+
 // What is known about a sprite without drawing it.
 struct SpriteInfo {
   std::string name;
@@ -95,7 +98,7 @@ class TextureCache {
   };
 
   SDL_Renderer* renderer_;
-  int maxTextureSize_ = 4096;
+  int maxTextureSize_ = kMaxRasterSide;
   uint64_t useCounter_ = 0;
   size_t rasterisations_ = 0;
   std::unordered_map<std::string, FileTextures> files_;

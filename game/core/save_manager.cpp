@@ -1,10 +1,15 @@
 #include "game/core/save_manager.h"
 
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
 #include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/core/new_game.h"
+#include "game/core/save_record_limits.h"
 #include "game/presentation/sound_manager.h"
 
 #ifndef POTION_SAVE_PASSWORD
@@ -40,64 +45,114 @@ void SaveManager::Visit(engine::FieldVisitor& v) {
 
 engine::Preferences& SaveManager::prefs() const { return world().Service<engine::Environment>().prefs(); }
 
-bool SaveManager::ReadRecord(SaveCopy copy, SaveData& out, std::string& why) const {
-  auto value = setting->Load(kKey, kFileName, copy);
-  if (!value) {
-    why = std::string(engine::SaveErrorName(value.error())) + (value.failure().detail.empty() ? "" : ": " + value.failure().detail);
-    return false;
-  }
-  try {
-    out = SaveDataFromJson(value.value());
-  } catch (const std::exception& e) {
-    why = std::string("not a valid record: ") + e.what();
-    return false;
-  }
-  return true;
+namespace {
+
+constexpr int kReadAttempts = 3;
+
+std::string Reason(const engine::SaveFailure& f) {
+  return std::string(engine::SaveErrorName(f.code)) + (f.detail.empty() ? "" : ": " + f.detail);
 }
 
-bool SaveManager::RecoverFromDamage(const std::string& why) {
-  engine::LogError(std::string("save file \"") + kFileName + "\" cannot be read (" + why + ")");
-  auto moved = setting->MoveAside(kFileName);
-  if (moved)
-    engine::LogWarning("the damaged save file was kept as \"" + moved.value() + "\"");
-  else
-    engine::LogError("the damaged save file could not be moved aside; it is left as it is");
-  std::string backupWhy;
-  SaveData fromBackup;
-  if (setting->Exists(kFileName, SaveCopy::Backup) && ReadRecord(SaveCopy::Backup, fromBackup, backupWhy)) {
-    data = std::move(fromBackup);
-    engine::LogWarning("the previous good save was restored from its backup");
-    // Put it back in place at once, so a quit before the next save keeps it.
-    if (moved) {
-      auto st = WriteRecord();
-      if (!st) engine::LogWarning(std::string("could not rewrite the restored save: ") + engine::SaveErrorName(st.error()));
+}  // namespace
+
+SaveManager::CopyRead SaveManager::ReadCopy(SaveCopy copy) {
+  using Kind = CopyRead::Kind;
+  CopyRead out;
+  for (int attempt = 1;; ++attempt) {
+    auto file = setting->Read(kFileName, copy);
+    if (file) {
+      out.file = std::move(file.value());
+      break;
     }
-    return true;
+    if (file.error() == engine::SaveError::NotFound) return out;
+    out.why = Reason(file.failure());
+    if (file.error() != engine::SaveError::IoError) {
+      out.kind = Kind::Unusable;
+      return out;
+    }
+    // The system could not read it: that says nothing about the file, so it
+    // is tried again and, failing that, left alone.
+    if (attempt == kReadAttempts) {
+      out.kind = Kind::IoError;
+      return out;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
   }
-  if (!backupWhy.empty()) engine::LogError("the backup cannot be read either (" + backupWhy + ")");
-  engine::LogWarning("starting a new game");
-  return false;
+  auto it = out.file.records.find(kKey);
+  if (it == out.file.records.end()) {
+    out.kind = Kind::Unusable;
+    out.why = std::string("no record under the key \"") + kKey + "\"";
+    return out;
+  }
+  try {
+    out.record = SaveDataFromJson(*it);
+    std::vector<std::string> clamped;
+    ApplySaveRecordLimits(out.record, &clamped);
+    if (!clamped.empty()) {
+      std::string fields;
+      for (const auto& f : clamped) fields += (fields.empty() ? "" : ", ") + f;
+      engine::LogWarning("save record values out of range were brought into range: " + fields);
+    }
+  } catch (const std::exception& e) {
+    out.kind = Kind::Unusable;
+    out.why = std::string("not a valid record: ") + e.what();
+    return out;
+  }
+  out.kind = Kind::Good;
+  return out;
+}
+
+void SaveManager::KeepAside(SaveCopy copy, const char* what) {
+  auto moved = setting->MoveAside(kFileName, copy);
+  if (moved)
+    engine::LogWarning(std::string("the ") + what + " was kept as \"" + moved.value() + "\"");
+  else
+    engine::LogError(std::string("the ") + what + " could not be moved aside (" + Reason(moved.failure()) +
+                     "); it is left as it is");
 }
 
 engine::SaveStatus SaveManager::WriteRecord() { return setting->Save(kKey, SaveDataToJson(data), kFileName); }
 
 void SaveManager::Load() {
+  using Kind = CopyRead::Kind;
+  const std::string name = std::string("\"") + kFileName + "\"";
+  auto fail = [&](const std::string& which, const std::string& why) {
+    loadFailed_ = true;
+    availableSaving = false;
+    throw std::runtime_error("the save file " + which + " cannot be read (" + why +
+                             "); it was left as it is. Check the data folder and start again.");
+  };
+  CopyRead main = ReadCopy(SaveCopy::Current);
   bool loaded = false;
-  if (setting->Exists(kFileName)) {
-    auto has = setting->HasKey(kKey, kFileName);
-    if (has && has.value()) {
-      std::string why;
-      SaveData record;
-      if (ReadRecord(SaveCopy::Current, record, why)) {
-        engine::LogDebug("Save Loaded");
-        data = std::move(record);
-        loaded = true;
-      } else {
-        loaded = RecoverFromDamage(why);
+  if (main.kind == Kind::Good) {
+    engine::LogDebug("Save Loaded");
+    data = std::move(main.record);
+    loaded = true;
+  } else if (main.kind == Kind::IoError) {
+    fail(name, main.why);
+  } else {
+    if (main.kind == Kind::Unusable) engine::LogError("save file " + name + " cannot be read (" + main.why + ")");
+    CopyRead backup = ReadCopy(SaveCopy::Backup);
+    if (backup.kind == Kind::IoError) fail(std::string("backup \"") + kFileName + ".bak\"", backup.why);
+    if (backup.kind == Kind::Good) {
+      // The restored record is written before the unusable file moves aside,
+      // so a kill in between still finds one or the other.
+      auto restored = setting->Restore(kFileName, backup.file);
+      if (!restored) {
+        engine::LogWarning("could not put the restored save in place: " + Reason(restored.failure()));
+      } else if (!restored.value().empty()) {
+        engine::LogWarning("the damaged save file was kept as \"" + restored.value() + "\"");
       }
-    } else if (!has) {
-      loaded = RecoverFromDamage(std::string(engine::SaveErrorName(has.error())) +
-                                 (has.failure().detail.empty() ? "" : ": " + has.failure().detail));
+      data = std::move(backup.record);
+      engine::LogWarning("the previous good save was restored from its backup");
+      loaded = true;
+    } else {
+      if (backup.kind == Kind::Unusable) {
+        engine::LogError("the backup cannot be read either (" + backup.why + ")");
+        KeepAside(SaveCopy::Backup, "unreadable backup");
+      }
+      if (main.kind == Kind::Unusable) KeepAside(SaveCopy::Current, "damaged save file");
+      if (main.kind == Kind::Unusable || backup.kind == Kind::Unusable) engine::LogWarning("starting a new game");
     }
   }
   if (!loaded) SetNewData();
@@ -105,6 +160,12 @@ void SaveManager::Load() {
 }
 
 void SaveManager::Save() {
+  if (loadFailed_) {  // the file on disk was never read: writing would replace it
+    lastSaveOk_ = false;
+    engine::LogError("the game is not saved: its save file could not be read at start");
+    if (onSaved) onSaved();
+    return;
+  }
   auto st = WriteRecord();
   lastSaveOk_ = st.ok();
   if (!st)

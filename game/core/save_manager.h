@@ -47,11 +47,19 @@ class SaveManager : public engine::Component {
   engine::Preferences& prefs() const;
 
  private:
-  // A file that is there but cannot be used: keep it aside, then try the backup.
-  bool RecoverFromDamage(const std::string& why);
-  bool ReadRecord(engine::SaveCopy copy, SaveData& out, std::string& why) const;
+  // What one copy of the save file (current or backup) turned out to hold.
+  struct CopyRead {
+    enum class Kind { Good, Missing, Unusable, IoError } kind = Kind::Missing;
+    SaveData record;
+    engine::DecodedSaveFile file;
+    std::string why;
+  };
+  CopyRead ReadCopy(engine::SaveCopy copy);
+  // Keeps an unusable copy aside under a new name, saying so in the log.
+  void KeepAside(engine::SaveCopy copy, const char* what);
   engine::SaveStatus WriteRecord();
 
   std::unique_ptr<engine::SaveStore> setting;
   bool lastSaveOk_ = true;
+  bool loadFailed_ = false;  // the file could not be read at all: never written over
 };

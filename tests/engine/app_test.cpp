@@ -269,6 +269,7 @@ TEST(AppWindow, WindowEventsPauseOnceAndCloseQuitsAfterAPause) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   AppOptions o;
   o.dataDir = std::filesystem::path(testing::TempDir()) / "app_window_data";
+  o.allowWindowWithoutDisplay = true;
   App app(o);
   std::string error;
   if (!app.Init(&error)) GTEST_SKIP() << "no window here: " << error;
