@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# From a new game: the signs come on, the middle wall's sign opens its looks,
-# the next look is bought and the chooser closes after the reveal. The coins
-# drop by its price, the wall's look record moves on, and a restart on the
-# same data folder keeps both.
+# From a new game: the signs come on, the middle wall's sign opens its looks
+# (a sign behind the open chooser takes no tap), the next look is bought and
+# the chooser closes after the reveal. The coins drop by its price, the wall's
+# look record moves on, and a restart on the same data folder keeps both.
 set -euo pipefail
 bin="$1"; out="$2"
 rm -rf "$out"; mkdir -p "$out/data"
@@ -14,6 +14,8 @@ screenshot $out/signs.png
 tap Scene/Signs/Wall_M
 wait 0.5
 screenshot $out/chooser.png
+tap Scene/Signs/Floor_M
+frames 1
 state Main/Canvas/ItemBox
 tap Main/Canvas/ItemBox/Box/List/ItemSlot1
 wait 0.4
@@ -36,6 +38,9 @@ runs = [[json.loads(l) for l in open(p).read().splitlines()] for p in sys.argv[1
 price = json.load(open(sys.argv[3]))["look_wall_brick"]["price"]
 chooser, confirm, after = runs[0]
 assert chooser["objects"]["Main/Canvas/ItemBox"]["active"]
+# The chooser's backdrop takes the tap meant for a floor sign behind it.
+box = [c for c in chooser["objects"]["Main/Canvas/ItemBox"]["components"] if c["type"] == "ItemBox"][0]
+assert box["objectName"] == "Wall_M", box["objectName"]
 assert confirm["objects"]["Main/Canvas/ConfirmBox"]["active"]
 assert not after["objects"]["Main/Canvas/ItemBox"]["active"]
 assert not after["objects"]["Scene/Signs"]["active"], "buying hides the signs"
