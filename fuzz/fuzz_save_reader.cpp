@@ -17,7 +17,7 @@
 
 #include "engine/save/save_format.h"
 #include "engine/save/save_store.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/core/save_record_limits.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/core/save_record_limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

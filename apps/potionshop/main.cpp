@@ -22,8 +22,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/scene/component_registry.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
 #include "game/core/start_checks.h"
 #include "game/game_components.h"
 

@@ -7,16 +7,16 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/core/object_manager.h"
-#include "game/core/save_manager.h"
-#include "game/presentation/camera_size_scaler.h"
-#include "game/presentation/sound_manager.h"
+#include "game/core/save/save_manager.h"
+#include "game/presentation/screen/camera_size_scaler.h"
+#include "game/presentation/sound/sound_manager.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/store/tables/potion_table_manager.h"
 #include "game/store/witch/witch_manager.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/ui_manager.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 
 // Bounds of a save record that a played game stays within. A record read from
 // a file is held to them before the game uses it:

@@ -10,7 +10,7 @@
 #include "engine/scene/world.h"
 #include "engine/text/font_cache.h"
 #include "engine/ui/ui_system.h"
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/core/game_manager.h"
 
 namespace {

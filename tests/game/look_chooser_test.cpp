@@ -11,10 +11,10 @@
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
+#include "game/ui/frame/ui_manager.h"
 #include "game/ui/looks/item_box.h"
 #include "game/ui/looks/item_slot.h"
 #include "game/ui/looks/table_box.h"
-#include "game/ui/ui_manager.h"
 #include "store_test_support.h"
 
 using namespace engine;

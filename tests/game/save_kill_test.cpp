@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/core/atomic_file.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "game_test_support.h"
 
 namespace fs = std::filesystem;
@@ -122,12 +122,16 @@ TEST(SaveKillTest, EveryStartAfterAKillFindsTheNewestGoodRecord) {
     while (in >> what >> money) (what == 'L' ? loaded : lastSaved) = money;
     if (!loaded) ++killedWhileLoading;
     if (lastSaved) ++savesSeen;
-    if (loaded) EXPECT_EQ(*loaded, *expect) << "the start did not take the newest good record";
+    if (loaded) {
+      EXPECT_EQ(*loaded, *expect) << "the start did not take the newest good record";
+    }
 
     const std::optional<int> after = NewestGood(dir);
     ASSERT_TRUE(after.has_value()) << "no good record left on disk";
     EXPECT_GE(*after, 1000) << "a new game replaced the record";
-    if (lastSaved) EXPECT_GE(*after, *lastSaved) << "a completed save was lost";
+    if (lastSaved) {
+      EXPECT_GE(*after, *lastSaved) << "a completed save was lost";
+    }
   }
   std::fprintf(stderr, "[ figures  ] %d kills, %d during recovery, %d killed before the load ended, %d with saves\n", kRounds,
               recoveries, killedWhileLoading, savesSeen);

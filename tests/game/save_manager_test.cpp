@@ -1,4 +1,4 @@
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "game/core/new_game.h"
+#include "game/core/save/new_game.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/render/sprite_renderer.h"
-#include "game/core/data_assets.h"
+#include "game/core/data/data_assets.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/production/room/upgrade_object.h"
 #include "game/ui/looks/look_purchase.h"

@@ -4,10 +4,10 @@
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/core/data_assets.h"
+#include "game/core/data/data_assets.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/production/room/upgrade_object.h"
 #include "game/store/tables/potion_table_manager.h"
@@ -15,11 +15,11 @@
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
 #include "game/ui/dialogs/pop_in.h"
+#include "game/ui/frame/money_bar.h"
+#include "game/ui/frame/ui_manager.h"
 #include "game/ui/looks/item_slot.h"
 #include "game/ui/looks/look_purchase.h"
 #include "game/ui/looks/table_box.h"
-#include "game/ui/money_bar.h"
-#include "game/ui/ui_manager.h"
 
 using namespace engine;
 

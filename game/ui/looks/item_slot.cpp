@@ -7,8 +7,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text_label.h"
 #include "game/ui/dialogs/alert_box.h"
-#include "game/ui/language_selector.h"
 #include "game/ui/looks/item_box.h"
+#include "game/ui/text/language_selector.h"
 
 using namespace engine;
 

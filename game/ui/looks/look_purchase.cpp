@@ -1,9 +1,9 @@
 #include "game/ui/looks/look_purchase.h"
 
 #include "game/core/game_manager.h"
-#include "game/core/save_manager.h"
-#include "game/ui/money_bar.h"
-#include "game/ui/ui_manager.h"
+#include "game/core/save/save_manager.h"
+#include "game/ui/frame/money_bar.h"
+#include "game/ui/frame/ui_manager.h"
 
 bool CanAfford(int coins, int gems) {
   if (!SaveManager::Ins) return false;

@@ -6,10 +6,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/pop_in.h"
-#include "game/ui/language_selector.h"
+#include "game/ui/text/language_selector.h"
 
 using namespace engine;
 
