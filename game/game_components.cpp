@@ -20,6 +20,8 @@
 #include "game/production/room/wall_floor_object.h"
 #include "game/production/room/witch_table.h"
 #include "game/store/counter.h"
+#include "game/store/customers/customer.h"
+#include "game/store/customers/customer_manager.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table.h"
 #include "game/store/tables/potion_table_manager.h"
@@ -53,6 +55,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Counter>("Counter");
   registry.Register<PotionTable>("PotionTable");
   registry.Register<PotionTableManager>("PotionTableManager");
+  registry.Register<Customer>("Customer");
+  registry.Register<CustomerManager>("CustomerManager");
   registry.Register<Witch>("Witch");
   registry.Register<WitchManager>("WitchManager");
   registry.Register<UIManager>("UIManager");
