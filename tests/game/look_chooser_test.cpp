@@ -8,6 +8,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text_label.h"
 #include "game/production/room/edit_sign.h"
+#include "game/store/customers/customer_manager.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
@@ -113,6 +114,27 @@ TEST_F(LookChooserTest, LooksAreBoughtStrictlyInOrderAndEachPurchaseCounts) {
   Open("Scene/Wall_M");
   EXPECT_EQ(States(), (std::vector<int>{U, U, U, U, U, X}));
   EXPECT_EQ(chooser()->index, 5);
+}
+
+TEST_F(LookChooserTest, TheEighthLookBoughtBringsANewKindOfCustomer) {
+  SaveData record = gametest::PlayedRecord(20000);
+  record.numUpgrade = 55;
+  Launch(record);
+  size_t kinds = data().unlockedCustomer.size();
+  ASSERT_GT(GameManager::Ins->customers->customerSprites.size(), kinds);
+  auto buyNextWall = [&] {
+    Open("Scene/Wall_M");
+    Tap(chooser()->index);
+    ui()->confirmBox->OnConfirm();
+    Settle();
+  };
+  buyNextWall();
+  EXPECT_EQ(data().numUpgrade, 56);
+  ASSERT_EQ(data().unlockedCustomer.size(), kinds + 1);
+  EXPECT_EQ(data().unlockedCustomer.back(), static_cast<int>(kinds));
+  buyNextWall();  // the next one is eight looks away
+  EXPECT_EQ(data().numUpgrade, 57);
+  EXPECT_EQ(data().unlockedCustomer.size(), kinds + 1);
 }
 
 TEST_F(LookChooserTest, BothPricesMustBeCoveredWhenTappedAndWhenConfirmed) {

@@ -2,6 +2,7 @@
 
 #include "game/core/game_manager.h"
 #include "game/core/save/save_manager.h"
+#include "game/store/customers/customer_manager.h"
 #include "game/ui/frame/money_bar.h"
 #include "game/ui/frame/ui_manager.h"
 
@@ -19,6 +20,11 @@ void SpendOnLook(int coins, int gems) {
 }
 
 void CountLookBought() {
-  // The customer spawner keeps this count once it stands in the store.
+  GameManager* gm = GameManager::Ins;
+  if (CustomerManager* spawner = gm ? gm->customers.get() : nullptr) {
+    spawner->CheckNewCustomer();
+    return;
+  }
+  // A store without its customer spawner still counts the look.
   if (SaveManager::Ins) SaveManager::Ins->data.numUpgrade += 1;
 }
