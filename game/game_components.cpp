@@ -17,6 +17,7 @@
 #include "game/production/brewing/caldron.h"
 #include "game/production/clock/clock.h"
 #include "game/production/room/door.h"
+#include "game/production/room/edit_sign.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/production/room/upgrade_object.h"
 #include "game/production/room/wall_floor_object.h"
@@ -53,6 +54,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<UpgradeObject>("UpgradeObject");
   registry.Register<UpgradeManager>("UpgradeManager");
   registry.Register<Door>("Door");
+  registry.Register<EditSign>("EditSign");
   registry.Register<WallFloorObject>("WallFloorObject");
   registry.Register<WitchTable>("WitchTable");
   registry.Register<Caldron>("Caldron");
