@@ -22,6 +22,7 @@
 #include "game/production/garden/plant_plot.h"
 #include "game/production/garden/product_manager.h"
 #include "game/production/room/door.h"
+#include "game/production/room/edit_sign.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/production/room/upgrade_object.h"
 #include "game/production/room/wall_floor_object.h"
@@ -58,6 +59,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<UpgradeObject>("UpgradeObject");
   registry.Register<UpgradeManager>("UpgradeManager");
   registry.Register<Door>("Door");
+  registry.Register<EditSign>("EditSign");
   registry.Register<WallFloorObject>("WallFloorObject");
   registry.Register<WitchTable>("WitchTable");
   registry.Register<Caldron>("Caldron");

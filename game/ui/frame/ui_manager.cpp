@@ -7,6 +7,8 @@
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
 #include "game/ui/frame/money_bar.h"
+#include "game/ui/looks/item_box.h"
+#include "game/ui/looks/table_box.h"
 
 using namespace engine;
 
@@ -15,9 +17,11 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("storageButton", storageButton);
   v.Field("money", money);
   v.Field("gem", gem);
+  v.Field("itemBox", itemBox);
   v.Field("storageBox", storageBox);
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
+  v.Field("tableBox", tableBox);
   v.Field("itemFX", itemFX);
 }
 
@@ -29,6 +33,7 @@ void UIManager::Init() {
   if (StorageBox* s = storageBox.get()) s->Init();
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
+  if (tableBox) tableBox->Init();
 }
 
 void UIManager::CheckAvailableBuy() {
