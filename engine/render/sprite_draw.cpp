@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -29,18 +30,18 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color col
   if (tex && lx > 0 && ly > 0 && std::fabs(ex.y) <= 1e-3f * lx && std::fabs(ey.x) <= 1e-3f * ly) {
     int flip = (ex.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ey.y > 0 ? SDL_FLIP_VERTICAL : 0);
     SDL_FRect dst{std::min(pc[0].x, pc[2].x), std::min(pc[0].y, pc[2].y), lx, ly};
-    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(tex, color.a);
-    SDL_RenderCopyExF(r, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    gfx::SetTextureColorMod(tex, color.r, color.g, color.b);
+    gfx::SetTextureAlphaMod(tex, color.a);
+    gfx::RenderCopyExF(r, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    gfx::SetTextureColorMod(tex, 255, 255, 255);
+    gfx::SetTextureAlphaMod(tex, 255);
     return;
   }
   static const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{pc[i].x, pc[i].y}, color, {uv[i][0], uv[i][1]}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+  gfx::RenderGeometry(r, tex, v, 4, idx, 6);
 }
 
 void DrawTwistedQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color color, float amount, int cells) {
@@ -75,7 +76,7 @@ void DrawTwistedQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Co
       int a = j * n + i, b = a + 1, c = a + n + 1, d = a + n;
       idx.insert(idx.end(), {a, b, c, a, c, d});
     }
-  SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  gfx::RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 }  // namespace engine

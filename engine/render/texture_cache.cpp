@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/render/draw_list.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -187,7 +188,7 @@ TextureCache::~TextureCache() { Clear(); }
 void TextureCache::Clear() {
   for (auto& [file, ft] : files_)
     for (auto& [w, e] : ft.byWidth)
-      if (e.texture) SDL_DestroyTexture(e.texture);
+      if (e.texture) gfx::DestroyTexture(e.texture);
   files_.clear();
 }
 
@@ -227,14 +228,14 @@ SpriteTexture TextureCache::Get(const SpriteInfo& sprite, float pixelWidth) {
       surface = sprite.vector ? IMG_LoadSizedSVG_RW(rw, key, 0) : IMG_Load_RW(rw, 0);
       SDL_RWclose(rw);
     }
-    SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    SDL_Texture* tex = surface ? gfx::CreateTextureFromSurface(renderer_, surface) : nullptr;
     Entry e;
     if (tex) {
       e.texture = tex;
       e.width = surface->w;
       e.height = surface->h;
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+      gfx::SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      gfx::SetTextureScaleMode(tex, SDL_ScaleModeLinear);
       ++rasterisations_;
     }
     if (surface) SDL_FreeSurface(surface);
@@ -249,7 +250,7 @@ SpriteTexture TextureCache::Get(const SpriteInfo& sprite, float pixelWidth) {
       auto oldest = ft.byWidth.end();
       for (auto j = ft.byWidth.begin(); j != ft.byWidth.end(); ++j)
         if (j != it && (oldest == ft.byWidth.end() || j->second.lastUse < oldest->second.lastUse)) oldest = j;
-      SDL_DestroyTexture(oldest->second.texture);
+      gfx::DestroyTexture(oldest->second.texture);
       ft.byWidth.erase(oldest);
     }
   }

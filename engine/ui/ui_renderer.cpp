@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/core/log.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/sprite_draw.h"
@@ -106,12 +107,12 @@ bool DrawUprightQuads(SDL_Renderer* r, SDL_Texture* tex, const Mesh& mesh) {
     src.w = static_cast<int>(std::lround(b.tex_coord.x * tw)) - src.x;
     src.h = static_cast<int>(std::lround(a.tex_coord.y * th)) - src.y;
     if (src.w <= 0 || src.h <= 0) continue;
-    SDL_SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
-    SDL_SetTextureAlphaMod(tex, a.color.a);
-    SDL_RenderCopyF(r, tex, &src, &dst);
+    gfx::SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
+    gfx::SetTextureAlphaMod(tex, a.color.a);
+    gfx::RenderCopyF(r, tex, &src, &dst);
   }
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
+  gfx::SetTextureColorMod(tex, 255, 255, 255);
+  gfx::SetTextureAlphaMod(tex, 255);
   return true;
 }
 
@@ -213,23 +214,23 @@ UiRenderer::~UiRenderer() {
 
 void UiRenderer::OnDeviceReset() {
   for (auto& [slot, e] : texts_)
-    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.texture) gfx::DestroyTexture(e.texture);
   texts_.clear();
   for (auto& [key, e] : images_)
-    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.texture) gfx::DestroyTexture(e.texture);
   images_.clear();
 }
 
 bool UiRenderer::ApplyClip(RenderContext& ctx, bool clip, const Rect& c) {
   if (!clip) {
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    gfx::RenderSetClipRect(sdl_, nullptr);
     return true;
   }
   int x0 = static_cast<int>(std::lround(c.x)), x1 = static_cast<int>(std::lround(c.x + c.w));
   int y0 = static_cast<int>(std::lround(ctx.height - (c.y + c.h))), y1 = static_cast<int>(std::lround(ctx.height - c.y));
   if (x1 <= x0 || y1 <= y0) return false;
   SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-  SDL_RenderSetClipRect(sdl_, &r);
+  gfx::RenderSetClipRect(sdl_, &r);
   return true;
 }
 
@@ -237,7 +238,7 @@ void UiRenderer::DrawCanvas(RenderContext& ctx) {
   UiSystem* ui = ctx.world->FindService<UiSystem>();
   if (ui) {
     ui->Layout(ctx.width, ctx.height);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    gfx::SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     for (const UiNode& n : ui->nodes()) {
       if (n.alpha <= 0) continue;
       Mask* mask = n.object->GetComponent<Mask>();
@@ -251,7 +252,7 @@ void UiRenderer::DrawCanvas(RenderContext& ctx) {
         }
       }
     }
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    gfx::RenderSetClipRect(sdl_, nullptr);
   }
   Sweep();
 }
@@ -317,7 +318,7 @@ void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
   }
   if (mesh.idx.empty()) return;
   if (!DrawUprightQuads(sdl_, tex, mesh))
-    SDL_RenderGeometry(sdl_, tex, mesh.v.data(), static_cast<int>(mesh.v.size()), mesh.idx.data(),
+    gfx::RenderGeometry(sdl_, tex, mesh.v.data(), static_cast<int>(mesh.v.size()), mesh.idx.data(),
                        static_cast<int>(mesh.idx.size()));
   ++stats_.images;
 }
@@ -327,7 +328,7 @@ UiRenderer::TextTexture UiRenderer::LabelTexture(uint32_t slot, uint32_t generat
   TextEntry& e = texts_[slot];
   e.frame = frame_;
   if (e.generation == generation && e.key == key) return {e.texture, e.width, e.height};
-  if (e.texture) SDL_DestroyTexture(e.texture);
+  if (e.texture) gfx::DestroyTexture(e.texture);
   e = TextEntry{};
   e.generation = generation;
   e.key = key;
@@ -335,13 +336,13 @@ UiRenderer::TextTexture UiRenderer::LabelTexture(uint32_t slot, uint32_t generat
   RenderedText rt = make();
   ++stats_.textRasterisations;
   if (!rt.surface) return {};
-  e.texture = SDL_CreateTextureFromSurface(sdl_, rt.surface.get());
+  e.texture = gfx::CreateTextureFromSurface(sdl_, rt.surface.get());
   if (!e.texture) {
     LogWarning(std::string("text label: cannot make a texture: ") + SDL_GetError());
     return {};
   }
-  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+  gfx::SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  gfx::SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
   e.width = rt.width;
   e.height = rt.height;
   return {e.texture, e.width, e.height};
@@ -367,13 +368,13 @@ void DrawLabel(SDL_Renderer* r, SDL_Texture* tex, int tw, int th, const Affine2&
   if (upright && std::fabs(sx - sy) < 1e-3f * sx) {
     Vec2 tl = m.Apply({x0, y0 + h});
     SDL_Rect dst{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)), tw, th};
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_RenderCopy(r, tex, nullptr, &dst);
+    gfx::SetTextureColorMod(tex, c.r, c.g, c.b);
+    gfx::SetTextureAlphaMod(tex, c.a);
+    gfx::RenderCopy(r, tex, nullptr, &dst);
     return;
   }
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
+  gfx::SetTextureColorMod(tex, 255, 255, 255);
+  gfx::SetTextureAlphaMod(tex, 255);
   Vec2 pc[4] = {m.Apply({x0, y0}), m.Apply({x0 + w, y0}), m.Apply({x0 + w, y0 + h}), m.Apply({x0, y0 + h})};
   DrawQuad(r, tex, pc, c);
 }
@@ -439,8 +440,8 @@ void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
   }
   if (items.empty()) return;
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return DrawOrder::Before(a.key, b.key); });
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetClipRect(sdl_, nullptr);
+  gfx::SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  gfx::RenderSetClipRect(sdl_, nullptr);
   UiSystem& ui = world.Service<UiSystem>();
   for (const Item& it : items) {
     WorldText& t = *it.label;
@@ -482,7 +483,7 @@ SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool gr
   if (same.size() >= 4) {
     auto oldest = *std::min_element(same.begin(), same.end(),
                                     [](auto a, auto b) { return a->second.frame < b->second.frame; });
-    if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+    if (oldest->second.texture) gfx::DestroyTexture(oldest->second.texture);
     images_.erase(oldest);
   }
 
@@ -509,12 +510,12 @@ SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool gr
     SDL_UnlockSurface(s);
   }
   if (s) {
-    tex = SDL_CreateTextureFromSurface(sdl_, s);
+    tex = gfx::CreateTextureFromSurface(sdl_, s);
     SDL_FreeSurface(s);
   }
   if (tex) {
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    gfx::SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    gfx::SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++stats_.imageRasterisations;
   } else {
     LogWarning("sprite \"" + info.name + "\": cannot make a canvas texture; drawn as nothing");
@@ -526,7 +527,7 @@ SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool gr
 void UiRenderer::Sweep() {
   for (auto it = images_.begin(); it != images_.end();)
     if (it->second.frame + kImageKeepFrames < frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) gfx::DestroyTexture(it->second.texture);
       it = images_.erase(it);
     } else {
       ++it;
@@ -534,7 +535,7 @@ void UiRenderer::Sweep() {
   // Labels not drawn in the last frame free their pictures.
   for (auto it = texts_.begin(); it != texts_.end();)
     if (it->second.frame + 1 < frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) gfx::DestroyTexture(it->second.texture);
       it = texts_.erase(it);
     } else {
       ++it;
