@@ -164,6 +164,8 @@ void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool 
 
   // Visibility first, so that what a notice switches on is drawn this frame.
   if (notices) UpdateVisibility(world);
+  // Rasters made in the background since the last frame become textures now.
+  textures_.UploadFinished();
 
   Vec2 scale = world.Service<RenderSettings>().renderScale();
   int bw = std::max(1, static_cast<int>(std::lround(outputW * scale.x)));
@@ -187,6 +189,17 @@ void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool 
   ctx.width = bw;
   ctx.height = bh;
   ctx.worldToPixel = WorldToPixelFor(cam, bw, bh);
+  {
+    RenderContext full = ctx;
+    full.width = outputW;
+    full.height = outputH;
+    full.worldToPixel = WorldToPixelFor(cam, outputW, outputH);
+    ctx.worldHidden = cover_ && cover_(full);
+    stats_.worldHidden = ctx.worldHidden;
+  }
+  // Nothing of the world buffer would show: the passes only look at the world
+  // at its size for the rasters they will want.
+  if (ctx.worldHidden) scaled = false;
 
   if (scaled) gfx::SetRenderTarget(sdl_, worldBuffer_);
   SDL_Color bg = ToSdlColor(cam ? cam->backgroundColor : Color::Black());
@@ -196,6 +209,7 @@ void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool 
 
   size_t i = 0;
   for (; i < passes_.size() && passes_[i].order < kScreenPasses; ++i) passes_[i].fn(ctx);
+  ctx.worldHidden = false;
 
   if (scaled) {
     gfx::SetRenderTarget(sdl_, screenTarget);
@@ -269,6 +283,11 @@ void Renderer::DrawSprites(RenderContext& ctx) {
       Vec2 pc[4];
       for (int k = 0; k < 4; ++k) pc[k] = m.Apply(corners[k]);
       if (!QuadInView(pc, ctx.width, ctx.height)) continue;
+      if (ctx.worldHidden) {
+        // Hidden now, shown when the cover goes: rasterise it meanwhile on the worker.
+        ctx.textures->Prefetch(*info, NeededRasterWidth(*info, pc));
+        continue;
+      }
       SpriteTexture tex = ctx.textures->Get(*info, NeededRasterWidth(*info, pc));
       if (!tex) continue;
       gfx::SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
@@ -279,7 +298,7 @@ void Renderer::DrawSprites(RenderContext& ctx) {
       else
         DrawQuad(ctx.sdl, tex.texture, pc, ToSdlColor(s->color));
       ++stats_.sprites;
-    } else {
+    } else if (!ctx.worldHidden) {
       ParticleSystem* p = it.particles;
       const SpriteInfo* info = p->sprite.empty() ? nullptr : sprites.Find(p->sprite);
       float aspect = info ? info->aspect() : 1.0f;
@@ -308,7 +327,7 @@ void Renderer::DrawSprites(RenderContext& ctx) {
 void Renderer::DrawLighting(RenderContext& ctx) {
   World& world = *ctx.world;
   Lighting* lighting = world.FindService<Lighting>();
-  if (!ctx.camera || !lighting || !lighting->enabled() || lighting->darkness().a <= 0) return;
+  if (ctx.worldHidden || !ctx.camera || !lighting || !lighting->enabled() || lighting->darkness().a <= 0) return;
   SDL_Texture* target = gfx::GetRenderTarget(ctx.sdl);
   if (!TargetTexture(lightMap_, lightMapW_, lightMapH_, ctx.width, ctx.height)) return;
   if (!lightFalloff_) lightFalloff_ = MakeFalloffTexture(ctx.sdl);

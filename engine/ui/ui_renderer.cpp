@@ -204,11 +204,13 @@ Affine2 FlipFor(int height) { return {1, 0, 0, -1, 0, static_cast<float>(height)
 UiRenderer::UiRenderer(Renderer& renderer) : renderer_(renderer), sdl_(renderer.sdl()) {
   renderer_.AddPass("world-text", kWorldTextPass, [this](RenderContext& ctx) { DrawWorldTexts(ctx); });
   renderer_.AddPass("canvas", kCanvasPass, [this](RenderContext& ctx) { DrawCanvas(ctx); });
+  renderer_.SetCoverQuery([this](RenderContext& ctx) { return FindCover(ctx); });
 }
 
 UiRenderer::~UiRenderer() {
   renderer_.RemovePass("world-text");
   renderer_.RemovePass("canvas");
+  renderer_.SetCoverQuery(nullptr);
   OnDeviceReset();
 }
 
@@ -239,7 +241,10 @@ void UiRenderer::DrawCanvas(RenderContext& ctx) {
   if (ui) {
     ui->Layout(ctx.width, ctx.height);
     gfx::SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    for (const UiNode& n : ui->nodes()) {
+    const size_t from = std::min(coverFrom_, ui->nodes().size());
+    stats_.hiddenElements = static_cast<int>(from);
+    for (size_t i = from; i < ui->nodes().size(); ++i) {
+      const UiNode& n = ui->nodes()[i];
       if (n.alpha <= 0) continue;
       Mask* mask = n.object->GetComponent<Mask>();
       bool hideOwnImage = mask && mask->enabled() && !mask->showMaskGraphic;
@@ -254,7 +259,59 @@ void UiRenderer::DrawCanvas(RenderContext& ctx) {
     }
     gfx::RenderSetClipRect(sdl_, nullptr);
   }
+  coverFrom_ = 0;
   Sweep();
+}
+
+namespace {
+
+// The pixel width a canvas picture is rasterised at for the area it fills.
+float ImageRasterWidth(const Rect& area, const SpriteInfo& info, float sx) {
+  // Measured with the x scale on both axes, so squashing the box does not rasterise again.
+  return std::max(area.w, area.h * info.aspect()) * sx;
+}
+
+}  // namespace
+
+bool UiRenderer::FindCover(RenderContext& ctx) {
+  coverFrom_ = 0;
+  UiSystem* ui = ctx.world->FindService<UiSystem>();
+  if (!ui) return false;
+  ui->Layout(ctx.width, ctx.height);
+  const auto& nodes = ui->nodes();
+  for (size_t i = nodes.size(); i-- > 0;)
+    if (CoversOutput(ctx, nodes[i])) {
+      coverFrom_ = i;
+      return true;
+    }
+  return false;
+}
+
+bool UiRenderer::CoversOutput(RenderContext& ctx, const UiNode& node) {
+  if (!node.rect || node.alpha < 1) return false;
+  Image* img = nullptr;
+  for (const auto& c : node.object->components())
+    if (auto* i = dynamic_cast<Image*>(c.get()); i && !c->IsDestroyed() && c->enabled()) img = i;
+  if (!img || img->imageType != ImageType::Simple || (img->maskable && node.clipped)) return false;
+  if (Mask* mask = node.object->GetComponent<Mask>(); mask && mask->enabled() && !mask->showMaskGraphic) return false;
+  float dim = 1;
+  bool grey = img->DrawsGrayscale(&dim);
+  if (img->drawColor().a < 1) return false;
+  Affine2 m = FlipFor(ctx.height) * node.toScreen;
+  if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;  // turned: its corners leave gaps
+  const SpriteInfo* info = img->sprite.empty() ? nullptr : ctx.world->Service<SpriteLibrary>().Find(img->sprite);
+  if (!img->sprite.empty() && !info) return false;
+  Rect r = node.rect->rect();
+  Rect area = (img->preserveAspect && info) ? FitAspect(r, info->aspect()) : r;
+  Vec2 a = m.Apply({area.x, area.y}), b = m.Apply({area.x + area.w, area.y + area.h});
+  const float slack = 0.01f;
+  if (std::min(a.x, b.x) > slack || std::min(a.y, b.y) > slack || std::max(a.x, b.x) < ctx.width - slack ||
+      std::max(a.y, b.y) < ctx.height - slack)
+    return false;
+  if (!info) return true;  // a plain opaque colour
+  bool opaque = false;
+  float sx = ColumnLength(m.a, m.b);
+  return ImageTexture(*info, static_cast<int>(std::lround(ImageRasterWidth(area, *info, sx))), grey, &opaque) && opaque;
 }
 
 void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
@@ -287,8 +344,7 @@ void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
 
   SDL_Texture* tex = nullptr;
   if (info) {
-    // Measured with the x scale on both axes, so squashing the box does not rasterise again.
-    float want = std::max(area.w, area.h * info->aspect()) * sx;
+    float want = ImageRasterWidth(area, *info, sx);
     // Sliced: the corners are drawn at borderScale canvas units per source unit, so raster at that density.
     if (type == ImageType::Sliced) want = info->sourceSize.x * sx * std::max(img.borderScale, 0.01f);
     tex = ImageTexture(*info, static_cast<int>(std::lround(want)), grey);
@@ -422,7 +478,7 @@ void UiRenderer::DrawText(RenderContext& ctx, const UiNode& node, Text& text) {
 void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
   ++frame_;
   stats_ = {};
-  if (!ctx.camera) return;
+  if (!ctx.camera || ctx.worldHidden) return;
   World& world = *ctx.world;
   struct Item {
     DrawOrder key;
@@ -467,13 +523,14 @@ void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
   }
 }
 
-SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool grey) {
+SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool grey, bool* opaque) {
   width = std::clamp(width, 1, 4096);
   if (!info.vector) width = 0;  // bitmaps have one size
   ImageKey key{info.file.string(), width, grey};
   auto it = images_.find(key);
   if (it != images_.end()) {
     it->second.frame = frame_;
+    if (opaque) *opaque = it->second.opaque;
     return it->second.texture;
   }
   // At most four sizes of one picture: drop the least recently drawn.
@@ -488,14 +545,27 @@ SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool gr
   }
 
   SDL_Texture* tex = nullptr;
-  SDL_RWops* rw = info.bytes ? SDL_RWFromConstMem(info.bytes->data(), static_cast<int>(info.bytes->size())) : nullptr;
-  SDL_Surface* loaded = nullptr;
-  if (rw) {
-    loaded = info.vector ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
+  SDL_Surface* s = nullptr;
+  if (info.bytes && info.vector) {
+    s = renderer_.textures().rasters().Rasterize(*info.bytes, width);
+  } else if (SDL_RWops* rw = info.bytes ? SDL_RWFromConstMem(info.bytes->data(), static_cast<int>(info.bytes->size()))
+                                        : nullptr) {
+    SDL_Surface* loaded = IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
+    s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
   }
-  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
+  bool allOpaque = s != nullptr;
+  if (s) {
+    for (int y = 0; y < s->h && allOpaque; ++y) {
+      auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x)
+        if ((row[x] >> 24) != 255) {
+          allOpaque = false;
+          break;
+        }
+    }
+  }
   if (s && grey) {
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
@@ -520,7 +590,8 @@ SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool gr
   } else {
     LogWarning("sprite \"" + info.name + "\": cannot make a canvas texture; drawn as nothing");
   }
-  images_[key] = {tex, frame_};  // a failure is remembered too, so it is not retried every frame
+  images_[key] = {tex, frame_, allOpaque && tex};  // a failure is remembered too, so it is not retried every frame
+  if (opaque) *opaque = allOpaque && tex;
   return tex;
 }
 
