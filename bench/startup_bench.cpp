@@ -61,4 +61,39 @@ void BM_PauseSave(benchmark::State& state) {
 }
 BENCHMARK(BM_PauseSave)->Unit(benchmark::kMillisecond);
 
+// The first pause save of a new game: a fresh data folder every time.
+void BM_FirstPauseSaveOfANewGame(benchmark::State& state) {
+  RegisterGameComponents(engine::ComponentRegistry::Global());
+  Quiet quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(BenchDir());
+    auto w = Start();
+    state.ResumeTiming();
+    w->SendApplicationPause(true);
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  fs::remove_all(BenchDir());
+}
+BENCHMARK(BM_FirstPauseSaveOfANewGame)->Unit(benchmark::kMillisecond);
+
+// Start-up to the load callback when the folder holds a save.
+void BM_StartUpWithASave(benchmark::State& state) {
+  RegisterGameComponents(engine::ComponentRegistry::Global());
+  Quiet quiet;
+  fs::remove_all(BenchDir());
+  Start()->SendApplicationPause(true);  // leaves system.sav behind
+  for (auto _ : state) {
+    auto w = Start();
+    benchmark::DoNotOptimize(GameManager::Ins);
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  fs::remove_all(BenchDir());
+}
+BENCHMARK(BM_StartUpWithASave)->Unit(benchmark::kMillisecond);
+
 }  // namespace
