@@ -12,6 +12,7 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kPassword = "benchpasswordabc";
+constexpr const char* kLabel = "bench save";
 
 // About the size of a late-game save record.
 json Record() {
@@ -40,7 +41,7 @@ void BM_SaveKeyDerivation(benchmark::State& state) {
   engine::savecrypto::Salt salt{};
   salt.fill(7);
   for (auto _ : state) {
-    auto keys = engine::savecrypto::DeriveKeys(kPassword, salt, engine::saveformat::kIterations);
+    auto keys = engine::savecrypto::DeriveKeys(kPassword, kLabel, salt, engine::saveformat::kIterations);
     benchmark::DoNotOptimize(keys);
   }
 }
@@ -50,10 +51,10 @@ BENCHMARK(BM_SaveKeyDerivation)->Unit(benchmark::kMillisecond);
 void BM_SaveEncode10KB(benchmark::State& state) {
   const json records = {{"system", Record()}};
   const auto salt = *engine::savecrypto::ProcessSalt();
-  engine::EncodeSaveFile(records, kPassword, salt, engine::saveformat::kIterations);  // derive once
+  engine::EncodeSaveFile(records, kPassword, kLabel, salt, engine::saveformat::kIterations);  // derive once
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto file = engine::EncodeSaveFile(records, kPassword, salt, engine::saveformat::kIterations);
+    auto file = engine::EncodeSaveFile(records, kPassword, kLabel, salt, engine::saveformat::kIterations);
     bytes = file.value().size();
     benchmark::DoNotOptimize(file);
   }
@@ -62,11 +63,11 @@ void BM_SaveEncode10KB(benchmark::State& state) {
 BENCHMARK(BM_SaveEncode10KB)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveDecode10KB(benchmark::State& state) {
-  const auto file = engine::EncodeSaveFile({{"system", Record()}}, kPassword, *engine::savecrypto::ProcessSalt(),
+  const auto file = engine::EncodeSaveFile({{"system", Record()}}, kPassword, kLabel, *engine::savecrypto::ProcessSalt(),
                                            engine::saveformat::kIterations)
                         .value();
   for (auto _ : state) {
-    auto decoded = engine::DecodeSaveFile(file, kPassword);
+    auto decoded = engine::DecodeSaveFile(file, kPassword, kLabel);
     benchmark::DoNotOptimize(decoded);
   }
 }
@@ -76,7 +77,7 @@ BENCHMARK(BM_SaveDecode10KB)->Unit(benchmark::kMicrosecond);
 // new file, each with fsync and rename.
 void BM_SaveStoreSave10KB(benchmark::State& state) {
   Folder folder;
-  engine::SaveStore store({kPassword, folder.path.string()});
+  engine::SaveStore store({kPassword, folder.path.string(), kLabel});
   const json record = Record();
   store.Save("system", record, "system.sav");
   store.Save("system", record, "system.sav");
@@ -87,7 +88,7 @@ BENCHMARK(BM_SaveStoreSave10KB)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveStoreLoad10KB(benchmark::State& state) {
   Folder folder;
-  engine::SaveStore store({kPassword, folder.path.string()});
+  engine::SaveStore store({kPassword, folder.path.string(), kLabel});
   store.Save("system", Record(), "system.sav");
   for (auto _ : state) benchmark::DoNotOptimize(store.Load("system", "system.sav"));
 }

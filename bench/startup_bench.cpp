@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/scene/component_registry.h"

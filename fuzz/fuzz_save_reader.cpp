@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPassword = "fuzzpasswordabcd";
+constexpr const char* kLabel = "fuzz save";
 
 fs::path Folder() {
   // Never destroyed: the exit handler that removes the folder runs after static destructors.
@@ -31,7 +32,7 @@ fs::path Folder() {
 void SeedCorpus(const fs::path& corpus) {
   std::error_code ec;
   if (!fs::is_directory(corpus, ec) || !fs::is_empty(corpus, ec)) return;
-  engine::SaveStore store({kPassword, Folder().string()});
+  engine::SaveStore store({kPassword, Folder().string(), kLabel});
   store.Save("system", {{"money", 300}, {"tut", -1}, {"plants", {{{"level", 2}, {"tree", nlohmann::json::array()}}}}},
              "seed.sav");
   fs::copy_file(Folder() / "seed.sav", corpus / "seed-one-key", ec);
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(Folder() / "system.sav", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  engine::SaveStore store({kPassword, Folder().string()});
+  engine::SaveStore store({kPassword, Folder().string(), kLabel});
   auto has = store.HasKey("system", "system.sav");
   auto value = store.Load("system", "system.sav");
   // Both reads see the same bytes, so they must agree.

@@ -11,6 +11,7 @@
 #include "game/presentation/camera_size_scaler.h"
 #include "game/presentation/coin_fx.h"
 #include "game/presentation/presentation_components.h"
+#include "game/production/clock/clock.h"
 #include "game/store/item_sell.h"
 #include "game/ui/money_bar.h"
 #include "game/ui/ui_components.h"
@@ -36,4 +37,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<CameraSizeScaler>("CameraSizeScaler");
   registry.Register<CoinFX>("CoinFX");
   registry.Register<GemFX>("GemFX");
+  registry.Register<Clock>("Clock");
 }

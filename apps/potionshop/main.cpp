@@ -25,6 +25,7 @@
 namespace {
 
 constexpr const char* kFirstScene = "Main";
+constexpr const char* kSceneHelp = "default: the shop, \"Main\"; \"UiDemo\" shows the canvas elements, \"DialogDemo\" the dialogs";
 
 // The build's asset folder, else assets/ next to the program (a copied build).
 std::filesystem::path DefaultAssetDir() {
@@ -43,13 +44,15 @@ int main(int argc, char** argv) {
   engine::CommandLine cl = engine::ParseCommandLine(args);
   const std::string program = "potionshop";
   if (!cl.error.empty()) {
-    std::cerr << program << ": " << cl.error << "\n" << engine::CommandLineUsage(program);
+    std::cerr << program << ": " << cl.error << "\n" << engine::CommandLineUsage(program, kSceneHelp);
     return 2;
   }
   if (cl.help) {
-    std::cout << engine::CommandLineUsage(program);
+    std::cout << engine::CommandLineUsage(program, kSceneHelp);
     return 0;
   }
+
+  engine::SetDebugLogging(cl.verbose);
 
   std::ifstream script;
   if (!cl.script.empty()) {
@@ -98,9 +101,9 @@ int main(int argc, char** argv) {
   // Headless runs draw only for screenshots; visibility must still follow the camera.
   if (cl.app.headless) app.AddFrameHook([](engine::World& world) { engine::UpdateVisibility(world); });
   // The save record, so whole flows can be checked from outside.
-  app.AddStateProvider("save", []() -> engine::Json {
+  app.AddStateProvider("save", []() -> engine::App::StateJson {
     if (!SaveManager::Ins) return nullptr;
-    return engine::Json(SaveManager::Ins->data);
+    return SaveDataToJson(SaveManager::Ins->data);
   });
   if (scripted) {
     // Stepped runs keep sound on game time too: no device, voices end after their length.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_settings.h"
@@ -113,7 +113,7 @@ bool App::Init(std::string* error) {
     dataDir_ = MakeTempDir(options_.appName, error);
     if (dataDir_.empty()) return false;
     tempDataDir_ = true;
-    Log("data folder: " + dataDir_.string());
+    LogDebug("data folder: " + dataDir_.string());
   } else {
     dataDir_ = PrefPath(options_.org, options_.appName);
     if (dataDir_.empty()) {
@@ -309,16 +309,16 @@ bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
   return true;
 }
 
-Json App::State(const std::vector<std::string>& paths) {
+App::StateJson App::State(const std::vector<std::string>& paths) {
   const Time& t = world_->time();
-  Json j = {{"frame", t.frameCount()},
+  StateJson j = {{"frame", t.frameCount()},
             {"time", t.time()},
             {"unscaledTime", t.unscaledTime()},
             {"timeScale", t.timeScale()}};
-  Json objects = Json::object();
+  StateJson objects = StateJson::object();
   for (const std::string& p : paths) {
     GameObject* obj = world_->Find(p);
-    objects[p] = obj ? DumpObject(*obj) : Json(nullptr);
+    objects[p] = obj ? StateJson(DumpObject(*obj)) : StateJson(nullptr);
   }
   j["objects"] = std::move(objects);
   for (auto& [name, provider] : providers_) j[name] = provider();

@@ -58,7 +58,9 @@ class App {
   using ScreenPointHook = std::function<std::optional<Vec2>(World&, GameObject&, int w, int h)>;
   using PauseHook = std::function<void(World&, bool paused)>;
   using FrameHook = std::function<void(World&)>;
-  using StateProvider = std::function<Json()>;
+  // Ordered, so a section keeps the order its owner gives it (a record's fields and maps).
+  using StateJson = nlohmann::ordered_json;
+  using StateProvider = std::function<StateJson()>;
 
   explicit App(AppOptions options);
   ~App();
@@ -128,7 +130,7 @@ class App {
   // Draws the current frame and writes it as PNG; false with the reason.
   bool Screenshot(const std::filesystem::path& file, std::string* error);
   // {"frame", "time", "unscaledTime", "timeScale", "objects": {PATH: object or null}, providers...}
-  Json State(const std::vector<std::string>& paths);
+  StateJson State(const std::vector<std::string>& paths);
 
  private:
   static int EventFilter(void* self, SDL_Event* e);

@@ -45,6 +45,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
     if (opt == "--help" || opt == "-h") {
       if (noValue()) cl.help = true;
+    } else if (opt == "--verbose") {
+      if (noValue()) cl.verbose = true;
     } else if (opt == "--headless") {
       if (noValue()) cl.app.headless = true;
     } else if (opt == "--script") {
@@ -103,9 +105,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return cl;
 }
 
-std::string CommandLineUsage(const std::string& program) {
+std::string CommandLineUsage(const std::string& program, const std::string& sceneHelp) {
   return "usage: " + program + " [options]\n"
          "  --help               show this text\n"
+         "  --verbose            also write the debug lines to the log\n"
          "  --headless           run without a window (software renderer, stepped clock, no sound);\n"
          "                       driver commands come from --script or standard input\n"
          "  --script FILE        run the driver commands in FILE\n"
@@ -115,7 +118,7 @@ std::string CommandLineUsage(const std::string& program) {
          "  --device-lang CODE   device language to report, two letters (default: the system's)\n"
          "  --size WxH           screen size in pixels (window 540x960, headless 1080x1920)\n"
          "  --assets DIR         asset folder (default: the build's, or assets/ next to the program)\n"
-         "  --scene NAME         first scene to open (default: the shop, \"Main\"; \"UiDemo\" shows the canvas elements)\n"
+         "  --scene NAME         first scene to open (" + sceneHelp + ")\n"
          "driver commands, one a line (# starts a comment):\n"
          "  wait SECONDS | frames N | tap PATH | tap-at X Y | pause | resume\n"
          "  screenshot FILE.png | state [PATH ...] | lang CODE | seed N | quit\n";

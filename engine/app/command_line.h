@@ -16,16 +16,19 @@ namespace engine {
 //   --device-lang CODE    the device language to report (two letters)
 //   --size WxH            screen pixels (window 540x960, headless 1080x1920)
 //   --assets DIR          asset folder
+//   --verbose             also write the debug lines to the log
 // Each option with a value also takes the form --option=value.
 struct CommandLine {
   AppOptions app;
   bool help = false;
+  bool verbose = false;
   std::string script;
   std::string scene;  // empty: the program's own first scene
   std::string error;  // not empty: the command line is wrong, and this says why
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
-std::string CommandLineUsage(const std::string& program);
+// `sceneHelp` tells what --scene accepts; the program knows its scenes, the engine does not.
+std::string CommandLineUsage(const std::string& program, const std::string& sceneHelp);
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/audio/audio_service.h"
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/prefs/preferences.h"
 
 namespace engine {

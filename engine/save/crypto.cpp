@@ -62,7 +62,8 @@ const unsigned char* U(std::string_view s) { return reinterpret_cast<const unsig
 
 bool RandomBytes(std::uint8_t* out, std::size_t size) { return RAND_bytes(out, static_cast<int>(size)) == 1; }
 
-std::optional<SaveKeys> DeriveKeys(std::string_view password, const Salt& salt, std::uint32_t iterations) {
+std::optional<SaveKeys> DeriveKeys(std::string_view password, std::string_view label, const Salt& salt,
+                                   std::uint32_t iterations) {
   Digest master{};
   if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                         static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
@@ -70,8 +71,8 @@ std::optional<SaveKeys> DeriveKeys(std::string_view password, const Salt& salt, 
     return std::nullopt;
   }
   Digest enc{}, check{};
-  bool ok = Expand(master, "potion shop save: aes-256-gcm key", enc) &&
-            Expand(master, "potion shop save: key check", check);
+  const std::string prefix(label);
+  bool ok = Expand(master, prefix + ": aes-256-gcm key", enc) && Expand(master, prefix + ": key check", check);
   SaveKeys keys;
   if (ok) {
     std::copy(enc.begin(), enc.end(), keys.encrypt.begin());
@@ -84,9 +85,15 @@ std::optional<SaveKeys> DeriveKeys(std::string_view password, const Salt& salt, 
   return keys;
 }
 
-std::optional<SaveKeys> CachedKeys(std::string_view password, const Salt& salt, std::uint32_t iterations) {
+std::optional<SaveKeys> CachedKeys(std::string_view password, std::string_view label, const Salt& salt,
+                                   std::uint32_t iterations) {
   Digest pwHash{};
-  if (!Sha256(password, pwHash)) return std::nullopt;
+  std::string secret(label);
+  secret.push_back('\0');
+  secret.append(password);
+  const bool hashed = Sha256(secret, pwHash);
+  OPENSSL_cleanse(secret.data(), secret.size());
+  if (!hashed) return std::nullopt;
   Cache& cache = TheCache();
   {
     std::lock_guard lock(cache.mutex);
@@ -103,7 +110,7 @@ std::optional<SaveKeys> CachedKeys(std::string_view password, const Salt& salt, 
   }
   // Derived outside the lock: it takes a while, and a second thread deriving
   // the same keys at worst does the work twice.
-  std::optional<SaveKeys> keys = DeriveKeys(password, salt, iterations);
+  std::optional<SaveKeys> keys = DeriveKeys(password, label, salt, iterations);
   if (!keys) return std::nullopt;
   std::lock_guard lock(cache.mutex);
   cache.entries.push_front(CacheEntry{pwHash, salt, iterations, *keys});

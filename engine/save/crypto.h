@@ -29,12 +29,15 @@ struct SaveKeys {
 bool RandomBytes(std::uint8_t* out, std::size_t size);
 
 // Runs PBKDF2-HMAC-SHA256 every time; slow on purpose. Use CachedKeys in a save loop.
-std::optional<SaveKeys> DeriveKeys(std::string_view password, const Salt& salt, std::uint32_t iterations);
+// `label` names the program's files: the same password under another label gives other keys.
+std::optional<SaveKeys> DeriveKeys(std::string_view password, std::string_view label, const Salt& salt,
+                                   std::uint32_t iterations);
 
-// DeriveKeys, remembered for the life of the process per (password, salt,
-// iterations), so repeated saves and loads of one file derive once. A few
-// entries are kept; the password itself is not stored, only its SHA-256.
-std::optional<SaveKeys> CachedKeys(std::string_view password, const Salt& salt, std::uint32_t iterations);
+// DeriveKeys, remembered for the life of the process per (password, label,
+// salt, iterations), so repeated saves and loads of one file derive once. A
+// few entries are kept; the password itself is not stored, only a SHA-256.
+std::optional<SaveKeys> CachedKeys(std::string_view password, std::string_view label, const Salt& salt,
+                                   std::uint32_t iterations);
 
 // The salt new files of this process get; random, made on first use.
 // Nothing when the system has no random bytes to give.

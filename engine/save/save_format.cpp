@@ -36,7 +36,8 @@ std::array<std::uint8_t, N> GetBytes(std::string_view b, std::size_t at) {
 
 }  // namespace
 
-SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password) {
+SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password,
+                                           std::string_view keyLabel) {
   const std::string_view magic(kMagic, sizeof kMagic);
   if (bytes.size() < magic.size()) {
     if (magic.substr(0, bytes.size()) == bytes) return {SaveError::Truncated, "file ends inside the magic"};
@@ -67,7 +68,7 @@ SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_v
   DecodedSaveFile out;
   out.salt = GetBytes<sc::kSaltSize>(bytes, kOffsetSalt);
   out.iterations = iterations;
-  const std::optional<sc::SaveKeys> keys = sc::CachedKeys(password, out.salt, iterations);
+  const std::optional<sc::SaveKeys> keys = sc::CachedKeys(password, keyLabel, out.salt, iterations);
   if (!keys) return {SaveError::IoError, "key derivation failed"};
   if (!sc::SameBytes(keys->check.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()) + kOffsetKeyCheck,
                      sc::kKeyCheckSize)) {
@@ -79,7 +80,7 @@ SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_v
   if (!sc::Decrypt(*keys, nonce, bytes.substr(0, kHeaderSize), bytes.substr(kHeaderSize, length), tag, plain)) {
     return {SaveError::Tampered, "authentication tag mismatch"};
   }
-  nlohmann::json records = nlohmann::json::parse(plain, nullptr, /*allow_exceptions=*/false);
+  nlohmann::ordered_json records = nlohmann::ordered_json::parse(plain, nullptr, /*allow_exceptions=*/false);
   if (records.is_discarded() || !records.is_object()) {
     return {SaveError::NotASaveFile, "payload is not a key map"};
   }
@@ -87,7 +88,8 @@ SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_v
   return out;
 }
 
-SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::string_view password,
+SaveResult<std::string> EncodeSaveFile(const nlohmann::ordered_json& records, std::string_view password,
+                                       std::string_view keyLabel,
                                        const savecrypto::Salt& salt, std::uint32_t iterations) {
   if (!records.is_object()) return {SaveError::InvalidValue, "records must be an object"};
   std::string plain;
@@ -97,7 +99,7 @@ SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::strin
     return {SaveError::InvalidValue, e.what()};
   }
   if (plain.size() > kMaxPayload) return {SaveError::InvalidValue, "record too large"};
-  const std::optional<sc::SaveKeys> keys = sc::CachedKeys(password, salt, iterations);
+  const std::optional<sc::SaveKeys> keys = sc::CachedKeys(password, keyLabel, salt, iterations);
   if (!keys) return {SaveError::IoError, "key derivation failed"};
   sc::Nonce nonce{};
   if (!sc::RandomBytes(nonce.data(), nonce.size())) return {SaveError::IoError, "no random bytes for the nonce"};

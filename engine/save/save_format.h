@@ -51,17 +51,22 @@ inline constexpr std::size_t kMaxFileSize = kHeaderSize + kMaxPayload + savecryp
 }  // namespace saveformat
 
 struct DecodedSaveFile {
-  nlohmann::json records;  // always an object: key -> value
+  // Always an object: key -> value. Ordered: keys and the maps inside values
+  // come back in the order they were written.
+  nlohmann::ordered_json records;
   savecrypto::Salt salt{};
   std::uint32_t iterations = 0;
 };
 
 // Checks and decrypts a whole save file. Returns the full key map or an error,
 // never part of one.
-SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password);
+// `keyLabel` as for DeriveKeys.
+SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password,
+                                           std::string_view keyLabel);
 
 // Encrypts `records` (an object) into the bytes of a save file with a fresh nonce.
-SaveResult<std::string> EncodeSaveFile(const nlohmann::json& records, std::string_view password,
+SaveResult<std::string> EncodeSaveFile(const nlohmann::ordered_json& records, std::string_view password,
+                                       std::string_view keyLabel,
                                        const savecrypto::Salt& salt, std::uint32_t iterations);
 
 }  // namespace engine

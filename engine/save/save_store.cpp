@@ -48,7 +48,9 @@ bool IsPlainSaveFileName(std::string_view name) {
 }
 
 SaveStore::SaveStore(SaveSettings settings)
-    : password_(std::move(settings.password)), folder_(std::move(settings.folder)) {}
+    : password_(std::move(settings.password)),
+      keyLabel_(std::move(settings.keyLabel)),
+      folder_(std::move(settings.folder)) {}
 
 SaveResult<std::filesystem::path> SaveStore::PathOf(const std::string& file, SaveCopy copy) const {
   if (!IsPlainSaveFileName(file)) return {SaveError::BadName, "not a plain file name"};
@@ -65,7 +67,7 @@ SaveResult<DecodedSaveFile> SaveStore::Read(const std::filesystem::path& path) c
     case ReadFileStatus::TooLarge: return {SaveError::NotASaveFile, why};
     case ReadFileStatus::Error: return {SaveError::IoError, why};
   }
-  return DecodeSaveFile(bytes, password_);
+  return DecodeSaveFile(bytes, password_, keyLabel_);
 }
 
 bool SaveStore::Exists(const std::string& file, SaveCopy copy) const {
@@ -83,7 +85,7 @@ SaveResult<bool> SaveStore::HasKey(const std::string& key, const std::string& fi
   return decoded.value().records.contains(key);
 }
 
-SaveResult<nlohmann::json> SaveStore::Load(const std::string& key, const std::string& file, SaveCopy copy) const {
+SaveResult<nlohmann::ordered_json> SaveStore::Load(const std::string& key, const std::string& file, SaveCopy copy) const {
   auto path = PathOf(file, copy);
   if (!path) return path.failure();
   auto decoded = Read(path.value());
@@ -109,7 +111,7 @@ SaveResult<std::string> SaveStore::MoveAside(const std::string& file) {
   return moved->filename().string();
 }
 
-SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, const std::string& file) {
+SaveStatus SaveStore::Save(const std::string& key, const nlohmann::ordered_json& value, const std::string& file) {
   auto path = PathOf(file, SaveCopy::Current);
   if (!path) return path.failure();
 
@@ -117,7 +119,7 @@ SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, 
   if (!folder_.empty()) std::filesystem::create_directories(folder_, ec);
   if (ec) return {SaveError::IoError, "cannot create save folder: " + ec.message()};
 
-  nlohmann::json records = nlohmann::json::object();
+  nlohmann::ordered_json records = nlohmann::ordered_json::object();
   std::optional<savecrypto::Salt> salt;
   std::uint32_t iterations = saveformat::kIterations;
   std::string previous;  // bytes of the current file when it read cleanly
@@ -128,7 +130,7 @@ SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, 
     case ReadFileStatus::Missing: break;
     case ReadFileStatus::Error: return {SaveError::IoError, why};
     case ReadFileStatus::TooLarge: current = SaveResult<DecodedSaveFile>(SaveError::NotASaveFile, why); break;
-    case ReadFileStatus::Ok: current = DecodeSaveFile(previous, password_); break;
+    case ReadFileStatus::Ok: current = DecodeSaveFile(previous, password_, keyLabel_); break;
   }
   if (current) {
     records = std::move(current.value().records);
@@ -150,7 +152,7 @@ SaveStatus SaveStore::Save(const std::string& key, const nlohmann::json& value, 
   }
 
   records[key] = value;
-  auto encoded = EncodeSaveFile(records, password_, *salt, iterations);
+  auto encoded = EncodeSaveFile(records, password_, keyLabel_, *salt, iterations);
   if (!encoded) return encoded.failure();
 
   if (!previous.empty()) {

@@ -15,7 +15,8 @@ struct DecodedSaveFile;
 // passes its build setting); the store never logs it nor writes it anywhere.
 struct SaveSettings {
   std::string password;
-  std::string folder;  // file names are relative to this folder
+  std::string folder;    // file names are relative to this folder
+  std::string keyLabel;  // names the program's save files in the key derivation (see DeriveKeys)
 };
 
 // Which copy of a save file to read: the current one, or the backup
@@ -37,7 +38,7 @@ class SaveStore {
   SaveResult<bool> HasKey(const std::string& key, const std::string& file, SaveCopy copy = SaveCopy::Current) const;
 
   // The value under `key`. NotFound when the file or the key is missing.
-  SaveResult<nlohmann::json> Load(const std::string& key, const std::string& file,
+  SaveResult<nlohmann::ordered_json> Load(const std::string& key, const std::string& file,
                                   SaveCopy copy = SaveCopy::Current) const;
 
   // Stores `value` under `key`, keeping the file's other keys. The file is
@@ -45,7 +46,7 @@ class SaveStore {
   // backup first. When it cannot be read (damage, other password, unknown
   // version) it is moved aside as with MoveAside, with a warning, and the new
   // file starts from this key alone: a damaged file is never overwritten.
-  SaveStatus Save(const std::string& key, const nlohmann::json& value, const std::string& file);
+  SaveStatus Save(const std::string& key, const nlohmann::ordered_json& value, const std::string& file);
 
   // Renames the file to "<file>.damaged-<UTC yyyymmdd-hhmmss>", adding "-N"
   // when that name is taken; nothing is ever overwritten. Returns the new
@@ -59,6 +60,7 @@ class SaveStore {
   SaveResult<DecodedSaveFile> Read(const std::filesystem::path& path) const;
 
   std::string password_;
+  std::string keyLabel_;
   std::filesystem::path folder_;
 };
 

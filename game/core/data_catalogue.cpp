@@ -187,7 +187,8 @@ constexpr const char* kCustomers = "customers.json";
 constexpr const char* kOutfits = "outfits.json";
 
 // The messages the game looks up by key; each must exist.
-constexpr const char* kRequiredMessages[] = {"AttractCustomer", "NotMoney", "NoRecipe"};
+constexpr const char* kRequiredMessages[] = {"AttractCustomer", "NotMoney", "NoRecipe", "BuyItem", "UnlockPotion",
+                                             "UnlockHerb"};
 
 struct HerbTree {
   std::string tree;

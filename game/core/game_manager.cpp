@@ -19,7 +19,6 @@ using namespace engine;
 void GameManager::Visit(FieldVisitor& v) {
   v.Field("camSize", camSize);
   v.Field("title", title);
-  v.Field("isWand", isWand);
 }
 
 void GameManager::Methods(MethodTable& m) {
@@ -61,7 +60,7 @@ GameObject* GameManager::OverlayParent() const {
 }
 
 void GameManager::onLoaded() {
-  Log("on save data Loaded.");
+  LogDebug("on save data Loaded.");
   if (sound) {
     sound->Init();
     sound->PlayBGMByIndex(0);
@@ -77,11 +76,9 @@ void GameManager::onLoaded() {
       GameObject* parent = OverlayParent();
       tut.Reset(world().Instantiate("Tutorial", parent, false));
     } else {
-      // Without the tutorial resource the game would never be marked started
-      // and could never save; behave as if the tutorial had ended at once.
-      LogWarning("no \"Tutorial\" resource: the tutorial is skipped");
-      save->data.tut = 1;
-      _started = true;
+      // Without the tutorial, play starts when the title has faded, as when
+      // no tutorial runs; the record keeps its tutorial still to do.
+      LogDebug("no \"Tutorial\" resource: play starts when the title has faded");
     }
   }
   Tweens(world()).DelayedCall(1.5f, [this] { FadeTitleOut(); }, true, this);
@@ -120,10 +117,7 @@ void GameManager::RemoveTutorial() {
   _started = true;
 }
 
-void GameManager::CheckFinishGame() {
-  // The herb and recipe lists decide when everything is unlocked; until they
-  // exist nothing can be all unlocked, so there is nothing to celebrate.
-}
+void GameManager::CheckFinishGame() {}
 
 void GameManager::AddThanks() {
   GameObject* parent = gameObject()->FindChild("Canvas2");
@@ -145,7 +139,7 @@ void GameManager::AddWandBox() {
 }
 
 void GameManager::OnApplicationPause(bool pause) {
-  Log(std::string("Game pause : ") + (pause ? "True" : "False"));
+  LogDebug(std::string("Game pause : ") + (pause ? "True" : "False"));
   if (pause && _started && !saving) {
     if (save && save->availableSaving) {
       saving = true;
@@ -161,6 +155,6 @@ void GameManager::SaveGame() { save->Save(); }
 
 void GameManager::onSaved() {
   // A failed write was logged by the save manager; only a real save is announced.
-  if (save->lastSaveSucceeded()) Log("Game Saved !!");
+  if (save->lastSaveSucceeded()) LogDebug("Game Saved !!");
   saving = false;
 }

@@ -19,6 +19,7 @@
 template <typename V>
 class OrderedMap {
  public:
+  using mapped_type = V;
   using value_type = std::pair<std::string, V>;
   using iterator = typename std::list<value_type>::iterator;
   using const_iterator = typename std::list<value_type>::const_iterator;

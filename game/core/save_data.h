@@ -8,15 +8,22 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/ordered_map.h"
+#include "game/core/record_fields.h"
 
 // The save record: the whole state of one game. Field names, types and nesting
-// are the save file's format: each field is stored under its own name, nested
-// records likewise. Do not rename fields.
+// are the save file's format: each record lists its fields once (Fields, see
+// record_fields.h), and reading, writing and the state dump follow that list.
+// Do not rename fields.
 
 // A 2D position as the save file holds it: {"x": .., "y": ..}.
 struct Vector2Data {
   float x = 0.0f;
   float y = 0.0f;
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("x", r.x);
+    v("y", r.y);
+  }
   friend bool operator==(const Vector2Data&, const Vector2Data&) = default;
 };
 
@@ -27,6 +34,11 @@ struct ItemSlotData {
 
   ItemSlotData() = default;
   ItemSlotData(std::string name, int32_t num) : name(std::move(name)), num(num) {}
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("name", r.name);
+    v("num", r.num);
+  }
   friend bool operator==(const ItemSlotData&, const ItemSlotData&) = default;
 };
 
@@ -36,6 +48,13 @@ struct HerbData {
   float growthTime = 0.0f;  // seconds of one growth step
   float timeleft = 0.0f;    // seconds the current step waits
   int32_t growStep = 0;     // 0 empty, 1 seeded, 2 young plant, 3 grown
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("index", r.index);
+    v("growthTime", r.growthTime);
+    v("timeleft", r.timeleft);
+    v("growStep", r.growStep);
+  }
   friend bool operator==(const HerbData&, const HerbData&) = default;
 };
 
@@ -44,6 +63,12 @@ struct PlantData {
   int32_t level = 2;      // unlocked pairs of plots (2..7)
   int32_t growthLV = 0;   // fertilizer level (0..10)
   std::vector<HerbData> tree;  // one per plot, in plot order
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("level", r.level);
+    v("growthLV", r.growthLV);
+    v("tree", r.tree);
+  }
   friend bool operator==(const PlantData&, const PlantData&) = default;
 };
 
@@ -56,6 +81,12 @@ struct MethData {
   MethData() = default;
   // A new brew starts with its whole time left.
   MethData(std::string itemName, float timeMax) : itemName(std::move(itemName)), timeLeft(timeMax), timeMax(timeMax) {}
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("itemName", r.itemName);
+    v("timeLeft", r.timeLeft);
+    v("timeMax", r.timeMax);
+  }
   friend bool operator==(const MethData&, const MethData&) = default;
 };
 
@@ -70,6 +101,13 @@ struct PersonSaveData {
   // The position is set afterwards.
   PersonSaveData(int32_t index, std::string pickedItem, int32_t status)
       : index(index), pickedItem(std::move(pickedItem)), status(status) {}
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("index", r.index);
+    v("pickedItem", r.pickedItem);
+    v("position", r.position);
+    v("status", r.status);
+  }
   friend bool operator==(const PersonSaveData&, const PersonSaveData&) = default;
 };
 
@@ -80,6 +118,11 @@ struct UpgradeData {
 
   UpgradeData() = default;
   UpgradeData(int32_t currentIndex, int32_t unlockIndex) : currentIndex(currentIndex), unlockIndex(unlockIndex) {}
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("currentIndex", r.currentIndex);
+    v("unlockIndex", r.unlockIndex);
+  }
   friend bool operator==(const UpgradeData&, const UpgradeData&) = default;
 };
 
@@ -111,6 +154,34 @@ struct SaveData {
   std::vector<PersonSaveData> customers;
   OrderedMap<std::vector<bool>> unlockedCharacter;
   OrderedMap<int32_t> selectedCharacter;
+
+  // The file's format: each field under its own name, in this order.
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("tut", r.tut);
+    v("wand", r.wand);
+    v("finished", r.finished);
+    v("money", r.money);
+    v("methLV", r.methLV);
+    v("bottleNum", r.bottleNum);
+    v("storageUpgrade", r.storageUpgrade);
+    v("itemSold", r.itemSold);
+    v("numUpgrade", r.numUpgrade);
+    v("gem", r.gem);
+    v("attractTime", r.attractTime);
+    v("upgradeData", r.upgradeData);
+    v("unlock_herb", r.unlock_herb);
+    v("plants", r.plants);
+    v("storage", r.storage);
+    v("meth", r.meth);
+    v("bottles", r.bottles);
+    v("potionTable", r.potionTable);
+    v("unlockedCustomer", r.unlockedCustomer);
+    v("visibleCustomer", r.visibleCustomer);
+    v("customers", r.customers);
+    v("unlockedCharacter", r.unlockedCharacter);
+    v("selectedCharacter", r.selectedCharacter);
+  }
 
   friend bool operator==(const SaveData&, const SaveData&) = default;
 };

@@ -1,6 +1,6 @@
 #include "game/core/save_manager.h"
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
@@ -22,7 +22,11 @@ void SaveManager::Awake() {
   else
     lang = env.deviceLanguage() == "TH" ? "TH" : "EN";
   if (!p.HasKey("rate")) p.SetInt("rate", 0);
-  setting = std::make_unique<engine::SaveStore>(engine::SaveSettings{POTION_SAVE_PASSWORD, env.dataDir().string()});
+  setting = std::make_unique<engine::SaveStore>(StoreSettings(env.dataDir()));
+}
+
+engine::SaveSettings SaveManager::StoreSettings(const std::filesystem::path& folder) {
+  return engine::SaveSettings{POTION_SAVE_PASSWORD, folder.string(), kKeyLabel};
 }
 
 void SaveManager::OnDestroy() {
@@ -75,7 +79,7 @@ bool SaveManager::RecoverFromDamage(const std::string& why) {
   return false;
 }
 
-engine::SaveStatus SaveManager::WriteRecord() { return setting->Save(kKey, nlohmann::json(data), kFileName); }
+engine::SaveStatus SaveManager::WriteRecord() { return setting->Save(kKey, SaveDataToJson(data), kFileName); }
 
 void SaveManager::Load() {
   bool loaded = false;
@@ -85,7 +89,7 @@ void SaveManager::Load() {
       std::string why;
       SaveData record;
       if (ReadRecord(SaveCopy::Current, record, why)) {
-        engine::Log("Save Loaded");
+        engine::LogDebug("Save Loaded");
         data = std::move(record);
         loaded = true;
       } else {
@@ -111,7 +115,7 @@ void SaveManager::Save() {
 }
 
 void SaveManager::SetNewData() {
-  engine::Log("new data!!");
+  engine::LogDebug("new data!!");
   data = MakeNewGameData();
   // A new game starts with every output at full volume.
   engine::AudioSystem& audio = world().Service<engine::AudioService>().system();

@@ -19,6 +19,11 @@ class SaveManager : public engine::Component {
   static inline SaveManager* Ins = nullptr;
   static constexpr const char* kFileName = "system.sav";
   static constexpr const char* kKey = "system";
+  // Names this game's save files in the key derivation; changing it makes every existing save unreadable.
+  static constexpr const char* kKeyLabel = "potion shop save";
+
+  // How this build opens the save files of a data folder.
+  static engine::SaveSettings StoreSettings(const std::filesystem::path& folder);
 
   std::function<void()> onLoaded;
   std::function<void()> onSaved;

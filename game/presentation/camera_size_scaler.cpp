@@ -113,7 +113,7 @@ void CameraSizeScaler::SetRatio() {
   if (Camera::main(world())) checkRatio();
 }
 
-void CameraSizeScaler::Log(const std::string& txt) { engine::Log(txt); }
+void CameraSizeScaler::Log(const std::string& txt) { engine::LogDebug(txt); }
 
 void CameraSizeScaler::checkRatio() {
   Camera* cam = Camera::main(world());

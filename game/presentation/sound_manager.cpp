@@ -44,7 +44,6 @@ void SoundManager::PlaySFX(const std::string& sfxName, bool randomPitch, float v
   if (randomPitch) DrawPitch();
   sound->clip = sfxName;
   sound->volume = vol;
-  sound->is2D = true;
   // Each play gets a voice of its own, so effects overlap rather than cut each other.
   audio().Play(sound->clip, sound->volume, sound->pitch);
 }
@@ -57,7 +56,6 @@ void SoundManager::PlayVoice(bool male) {
   if (nV >= kMaxVoices) return;
   DrawPitch();
   sound->clip = male ? "male" : "female";
-  sound->is2D = true;
   sound->volume = kVoiceVolume;
   engine::Ref<SoundManager> self(this);
   auto played = audio().Play(sound->clip, sound->volume, sound->pitch, false, [self](engine::VoiceHandle) {
@@ -101,8 +99,6 @@ void SoundManager::PlayBGM(const std::string&, float vol) {
 void SoundManager::PlayMusic(float vol) {
   music->loop = true;
   music->volume = vol;
-  music->is2D = true;
-  music->fadeOutTime = kMusicFadeSeconds;
   // The player stops whatever sounds at once, then fades the new track in.
   audio().Music().Play(music->clip, music->loop, music->volume, kMusicFadeSeconds);
 }

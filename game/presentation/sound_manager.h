@@ -17,7 +17,6 @@ struct SoundPlayer {
   std::string clip;
   float volume = 1.0f;
   float pitch = 1.0f;
-  bool is2D = false;
   bool randomClip = true;  // each play picks one clip of the name's set
   engine::AudioOutput output = engine::AudioOutput::SFX;
 };
@@ -27,8 +26,6 @@ struct MusicPlayerSettings {
   std::string clip;
   bool loop = false;
   float volume = 1.0f;
-  bool is2D = false;
-  float fadeOutTime = 0.0f;  // seconds, used when the track is faded out
   engine::AudioOutput output = engine::AudioOutput::Music;
 };
 

@@ -1,9 +1,15 @@
 #include "game/ui/ui_components.h"
 
 #include "engine/scene/component_registry.h"
+#include "game/ui/dialogs/alert_box.h"
+#include "game/ui/dialogs/confirm_box.h"
+#include "game/ui/dialogs/item_fx.h"
 #include "game/ui/language_selector.h"
 
 void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<LanguageSelector>("LanguageSelector");
   registry.Register<LanguageSelectorW>("LanguageSelectorW");
+  registry.Register<AlertBox>("AlertBox");
+  registry.Register<ConfirmBox>("ConfirmBox");
+  registry.Register<ItemFX>("ItemFX");
 }

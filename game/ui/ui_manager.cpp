@@ -2,6 +2,9 @@
 
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/ui/dialogs/alert_box.h"
+#include "game/ui/dialogs/confirm_box.h"
+#include "game/ui/dialogs/item_fx.h"
 #include "game/ui/money_bar.h"
 
 using namespace engine;
@@ -11,6 +14,9 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("storageButton", storageButton);
   v.Field("money", money);
   v.Field("gem", gem);
+  v.Field("confirmBox", confirmBox);
+  v.Field("alertBox", alertBox);
+  v.Field("itemFX", itemFX);
 }
 
 void UIManager::Init() {
@@ -18,6 +24,8 @@ void UIManager::Init() {
   if (GameObject* b = block.get()) b->SetActive(false);
   if (money) money->Init();
   if (gem) gem->Init();
+  if (confirmBox) confirmBox->Init();
+  if (alertBox) alertBox->Init();
 }
 
 void UIManager::CheckAvailableBuy() {

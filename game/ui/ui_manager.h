@@ -9,6 +9,9 @@ class RectTransform;
 class GameManager;
 class MoneyBar;
 class GemBar;
+class ConfirmBox;
+class AlertBox;
+class ItemFX;
 
 // The hub of the screen canvas on the game root's child "Canvas": links to
 // every box, bar and popup, initialised in one fixed order at start-up, and
@@ -19,6 +22,9 @@ class UIManager : public engine::Component {
   engine::Ref<engine::RectTransform> storageButton;
   engine::Ref<MoneyBar> money;
   engine::Ref<GemBar> gem;
+  engine::Ref<ConfirmBox> confirmBox;  // yes/no dialog
+  engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
+  engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
 
   void Visit(engine::FieldVisitor& v) override;
   void Init();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/app/command_line.h"
 #include "engine/platform/input_events.h"
 #include "engine/platform/pause_debouncer.h"

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"

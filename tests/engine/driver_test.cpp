@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/app/driver.h"
 #include "engine/scene/component_registry.h"
 

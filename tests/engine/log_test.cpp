@@ -15,3 +15,17 @@ TEST(Log, SinkCapturesLinesWithLevels) {
   EXPECT_EQ(lines[0].second, "Game Saved !!");
   EXPECT_EQ(lines[1].first, engine::LogLevel::Warning);
 }
+
+TEST(Log, DebugLinesOnlyWhenDebugLoggingIsOn) {
+  std::vector<std::string> lines;
+  auto old = engine::SetLogSink([&](engine::LogLevel, std::string_view s) { lines.emplace_back(s); });
+  const bool was = engine::DebugLogging();
+  engine::SetDebugLogging(false);
+  engine::LogDebug("hidden");
+  engine::Log("shown");
+  engine::SetDebugLogging(true);
+  engine::LogDebug("on save data Loaded.");
+  engine::SetDebugLogging(was);
+  engine::SetLogSink(old);
+  EXPECT_EQ(lines, (std::vector<std::string>{"shown", "on save data Loaded."}));
+}

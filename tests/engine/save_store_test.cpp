@@ -24,6 +24,8 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kPassword = "testpasswordabcd";
+// The label the fixture file was written under.
+constexpr const char* kLabel = "potion shop save";
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -53,7 +55,7 @@ class SaveStoreTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  SaveStore Store(std::string password = kPassword) const { return SaveStore({std::move(password), folder_.string()}); }
+  SaveStore Store(std::string password = kPassword) const { return SaveStore({std::move(password), folder_.string(), kLabel}); }
   fs::path File(const std::string& name = "system.sav") const { return folder_ / name; }
 
   fs::path dir_, folder_;
@@ -78,7 +80,7 @@ TEST_F(SaveStoreTest, KeysRoundTripAndSavingAKeyAgainReplacesIt) {
   SaveStore later = Store();
   EXPECT_EQ(later.Load("system", "system.sav").value(), Record(301));
   EXPECT_EQ(later.Load("other", "system.sav").value(), json({{"n", 1}}));
-  auto decoded = engine::DecodeSaveFile(ReadBytes(File()), kPassword);
+  auto decoded = engine::DecodeSaveFile(ReadBytes(File()), kPassword, kLabel);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded.value().records.size(), 2u);
 }
@@ -89,6 +91,9 @@ TEST_F(SaveStoreTest, WrongPasswordIsToldApartAndLeavesTheFileAlone) {
   SaveStore other = Store("otherpasswordxyz");
   EXPECT_EQ(other.Load("system", "system.sav").error(), SaveError::WrongPassword);
   EXPECT_EQ(other.HasKey("system", "system.sav").error(), SaveError::WrongPassword);
+  // The program's label is part of the key: the same password under another label cannot read it either.
+  SaveStore otherProgram({kPassword, folder_.string(), "another program"});
+  EXPECT_EQ(otherProgram.Load("system", "system.sav").error(), SaveError::WrongPassword);
   EXPECT_EQ(ReadBytes(File()), before);
 }
 
@@ -123,7 +128,7 @@ TEST_F(SaveStoreTest, EveryFlippedByteGivesACleanError) {
   for (std::size_t i = 0; i < n; ++i) {
     std::string bad = good;
     bad[i] = static_cast<char>(bad[i] ^ 0x80);
-    ASSERT_FALSE(engine::DecodeSaveFile(bad, kPassword)) << "offset " << i;
+    ASSERT_FALSE(engine::DecodeSaveFile(bad, kPassword, kLabel)) << "offset " << i;
   }
 }
 
@@ -131,7 +136,7 @@ TEST_F(SaveStoreTest, EveryTruncationIsReportedAsTruncated) {
   ASSERT_TRUE(Store().Save("system", Record(300), "system.sav"));
   const std::string good = ReadBytes(File());
   for (std::size_t len = 0; len < good.size(); ++len) {
-    auto got = engine::DecodeSaveFile(std::string_view(good).substr(0, len), kPassword);
+    auto got = engine::DecodeSaveFile(std::string_view(good).substr(0, len), kPassword, kLabel);
     ASSERT_FALSE(got) << "length " << len;
     EXPECT_EQ(got.error(), SaveError::Truncated) << "length " << len;
   }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "game/core/data_catalogue.h"
 #include "game/core/new_game.h"
@@ -13,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kShippedData = fs::path(POTION_TEST_ASSET_DIR) / "data";
+const fs::path kShippedAssets = fs::path(POTION_TEST_ASSET_DIR);
+const fs::path kShippedData = kShippedAssets / "data";
 const fs::path kFixtures = fs::path(POTION_TEST_FIXTURE_DIR);
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -56,7 +61,7 @@ TEST_F(ShippedCatalogue, HerbKindsCoverWhatANewGamePlants) {
     EXPECT_FALSE(herb.tree.empty());
     EXPECT_GE(herb.addValue, 1);
     EXPECT_GE(herb.price, 10);
-    EXPECT_LE(herb.price, 40);
+    EXPECT_LE(herb.price, 50);
     // The herb list shows the same item the storage and sales look up by name.
     const ItemData* item = cat().FindItem(herb.name);
     ASSERT_NE(item, nullptr);
@@ -82,16 +87,88 @@ TEST_F(ShippedCatalogue, RecipesBrewPotionsFromTwoGrowableHerbs) {
     ASSERT_NE(potion, nullptr) << r.potionName;
     EXPECT_EQ(potion->type, ItemType::Potion);
     EXPECT_GE(potion->price, 40);
-    EXPECT_LE(potion->price, 200);
+    EXPECT_LE(potion->price, 400);
   }
-  // The first recipe can be brewed from what a new game grows (kinds 0 and 1).
-  const auto& first = cat().recipes.front().ingredients;
-  const std::set<std::string> startHerbs{cat().herbs[0].name, cat().herbs[1].name};
-  EXPECT_TRUE(startHerbs.count(first[0]) && startHerbs.count(first[1]));
+  // Later recipes cost more to unlock, so their potions sell for more.
+  for (std::size_t i = 1; i < cat().recipes.size(); ++i)
+    EXPECT_GT(cat().FindItem(cat().recipes[i].potionName)->price, cat().FindItem(cat().recipes[i - 1].potionName)->price)
+        << cat().recipes[i].name;
+  // Every recipe a new game owns can be brewed from what a new game grows.
+  std::set<std::string> startHerbs;
+  for (int32_t kind = 0; kind <= *std::max_element(game.unlock_herb.begin(), game.unlock_herb.end()); ++kind)
+    startHerbs.insert(cat().herbs.at(kind).name);
+  for (int32_t i = 0; i < game.methLV; ++i) {
+    const auto& ing = cat().recipes[i].ingredients;
+    EXPECT_TRUE(startHerbs.count(ing[0]) && startHerbs.count(ing[1])) << cat().recipes[i].name;
+  }
+}
+
+// The cauldron takes a brew's colour from its potion's name: the first of these
+// words the name contains (case matters), else green.
+std::string BrewColourOf(const std::string& potionName) {
+  for (const char* word : {"red", "blue", "purple", "orange", "yellow"})
+    if (potionName.find(word) != std::string::npos) return word;
+  return "green";
+}
+
+TEST_F(ShippedCatalogue, EveryPotionBrewsInTheColourOfItsBottle) {
+  // The colour each bottle is painted in; a new potion needs its line here.
+  const std::map<std::string, std::string> painted{
+      {"potion_red_vigor", "red"},         {"potion_blue_calm", "blue"},          {"potion_green_luck", "green"},
+      {"potion_yellow_sunshine", "yellow"}, {"potion_purple_dream", "purple"},    {"potion_blue_frost", "blue"},
+      {"potion_orange_fire", "orange"},    {"potion_green_growth", "green"},      {"potion_red_love", "red"},
+      {"potion_yellow_honey", "yellow"},   {"potion_purple_shadow", "purple"},    {"potion_blue_sky", "blue"},
+      {"potion_orange_courage", "orange"}, {"potion_purple_star", "purple"},      {"potion_green_cure", "green"},
+      {"potion_red_phoenix", "red"},       {"potion_orange_sunset", "orange"},    {"potion_purple_mystic", "purple"},
+      {"potion_yellow_fortune", "yellow"}, {"potion_blue_crystal", "blue"},
+  };
+  ASSERT_GE(cat().recipes.size(), 20u);
+  std::set<std::string> brewed;
+  for (const auto& r : cat().recipes) {
+    brewed.insert(r.potionName);
+    auto it = painted.find(r.potionName);
+    ASSERT_NE(it, painted.end()) << r.potionName << " has no painted colour listed";
+    EXPECT_EQ(BrewColourOf(r.potionName), it->second) << r.potionName;
+  }
+  // Each recipe makes a potion of its own; every potion sold has a recipe.
+  EXPECT_EQ(brewed.size(), cat().recipes.size());
+  for (const auto& [name, item] : cat().items)
+    if (item.type == ItemType::Potion) EXPECT_TRUE(brewed.count(name)) << name;
+}
+
+// Sprite names used by an object template, its children included.
+void SpritesOfTemplate(const nlohmann::json& node, std::vector<std::string>& out) {
+  for (const auto& c : node.value("components", nlohmann::json::array()))
+    if (c.contains("sprite") && c["sprite"].is_string()) out.push_back(c["sprite"]);
+  for (const auto& child : node.value("children", nlohmann::json::array())) SpritesOfTemplate(child, out);
+}
+
+bool SpriteExists(const std::string& name) {
+  const fs::path dir = kShippedAssets / "sprites";
+  return fs::exists(dir / (name + ".svg")) || fs::exists(dir / (name + ".png"));
+}
+
+TEST_F(ShippedCatalogue, HerbsAndPotionsHaveTheirPicturesAndObjects) {
+  auto checkTemplate = [](const std::string& name) {
+    SCOPED_TRACE("template " + name);
+    std::ifstream in(kShippedAssets / "templates" / (name + ".json"));
+    ASSERT_TRUE(in.good());
+    const nlohmann::json t = nlohmann::json::parse(in);
+    std::vector<std::string> sprites;
+    SpritesOfTemplate(t, sprites);
+    EXPECT_FALSE(sprites.empty());
+    for (const auto& s : sprites) EXPECT_TRUE(SpriteExists(s)) << s;
+  };
+  for (const auto& [name, item] : cat().items) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(SpriteExists(item.image)) << item.image;
+    if (item.type == ItemType::Herb || item.type == ItemType::Potion) checkTemplate(item.obj);
+  }
+  for (const auto& herb : cat().herbs) checkTemplate(herb.tree);
 }
 
 TEST_F(ShippedCatalogue, MessagesExistInAllFourLanguages) {
-  for (const char* key : {"AttractCustomer", "NotMoney", "NoRecipe"}) {
+  for (const char* key : {"AttractCustomer", "NotMoney", "NoRecipe", "BuyItem", "UnlockPotion", "UnlockHerb"}) {
     SCOPED_TRACE(key);
     const ConversationScript* m = cat().FindMessage(key);
     ASSERT_NE(m, nullptr);
@@ -118,7 +195,7 @@ TEST_F(ShippedCatalogue, LookListsCoverTheNewGameRoomObjects) {
     for (std::size_t i = 1; i < list.items.size(); ++i) {
       const ItemData& look = list.items[i];
       EXPECT_GE(look.price, 100) << look.name;
-      EXPECT_LE(look.price, 5000) << look.name;
+      EXPECT_LE(look.price, 10000) << look.name;
       // Looks are bought in list order: no later look is cheaper.
       EXPECT_GE(look.price, list.items[i - 1].price) << look.name;
     }

@@ -41,7 +41,7 @@ class GameStartTest : public ::testing::Test {
   // A save file holding a record with the tutorial done (so no tutorial runs).
   void WriteRecord(int money) { gametest::WriteSaveFile(dir, gametest::PlayedRecord(money)); }
   int StoredMoney() {
-    engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+    engine::SaveStore store(SaveManager::StoreSettings(dir));
     auto v = store.Load("system", "system.sav");
     return v.ok() ? v.value()["money"].get<int>() : -1;
   }
@@ -53,26 +53,40 @@ class GameStartTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(GameStartTest, FirstStartBuildsANewGameAndSkipsTheMissingTutorial) {
+TEST_F(GameStartTest, FirstStartWithoutTheTutorialSavesNothingUntilTheTitleHasFaded) {
   LogCapture log;
   Launch();
   ASSERT_NE(GameManager::Ins, nullptr);
   ASSERT_NE(SaveManager::Ins, nullptr);
   EXPECT_TRUE(log.Has("new data!!"));
   EXPECT_TRUE(log.Has("on save data Loaded."));
-  // Without a "Tutorial" resource the game must still be able to save: it
-  // behaves as if the tutorial had ended at once.
-  EXPECT_EQ(SaveManager::Ins->data.tut, 1);
-  EXPECT_TRUE(GameManager::Ins->started());
+  EXPECT_EQ(log.Count("\"Tutorial\""), 1);
+  // A new game keeps its tutorial to do, and play has not begun under the title.
+  EXPECT_EQ(SaveManager::Ins->data.tut, -1);
+  EXPECT_FALSE(GameManager::Ins->started());
   // A new game puts every output at full volume, and every start the master.
   auto& prefs = world->Service<engine::Environment>().prefs();
   EXPECT_FLOAT_EQ(prefs.GetFloat("Master", 0), 1);
   EXPECT_FLOAT_EQ(prefs.GetFloat("Music", 0), 1);
   EXPECT_FLOAT_EQ(prefs.GetFloat("SFX", 0), 1);
+
+  // A pause at 0.5 s, the title still up, writes nothing at all.
+  StepSeconds(*world, 0.5);
   world->SendApplicationPause(true);
   EXPECT_TRUE(log.Has("Game pause : True"));
+  EXPECT_FALSE(log.Has("Game Saved !!"));
+  EXPECT_FALSE(fs::exists(dir / "system.sav"));
+  world->SendApplicationPause(false);
+
+  // Play starts at the fade's end, as when no tutorial runs.
+  StepSeconds(*world, 3.6);
+  EXPECT_TRUE(GameManager::Ins->started());
+  world->SendApplicationPause(true);
   EXPECT_TRUE(log.Has("Game Saved !!"));
   EXPECT_EQ(StoredMoney(), 300);
+  engine::SaveStore store(SaveManager::StoreSettings(dir));
+  EXPECT_EQ(store.Load("system", "system.sav").value()["tut"], -1);
+  EXPECT_EQ(log.Count("\"Tutorial\""), 1);
 }
 
 TEST_F(GameStartTest, PauseSavesOnlyAfterTheTitleHasFaded) {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/save/save_store.h"
@@ -42,8 +42,8 @@ inline void PrepareWorld(engine::World& world, const std::filesystem::path& data
 // Writes `record` as the save file of `dataDir`, as a game of this build would.
 inline void WriteSaveFile(const std::filesystem::path& dataDir, const SaveData& record) {
   std::filesystem::create_directories(dataDir);
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dataDir.string()});
-  ASSERT_TRUE(store.Save("system", nlohmann::json(record), "system.sav").ok());
+  engine::SaveStore store(SaveManager::StoreSettings(dataDir));
+  ASSERT_TRUE(store.Save("system", SaveDataToJson(record), "system.sav").ok());
 }
 
 // A new-game record with the tutorial done and the given coins.

@@ -461,7 +461,7 @@ TEST_F(PresentationFxTest, SeedBagShowsForTwoRealSecondsPerPlayWithoutCancelling
 TEST_F(PresentationFxTest, EffectTemplatesBuildAndDrawTheirPictures) {
   std::vector<std::string> faults;
   LogSink old = SetLogSink([&](LogLevel level, std::string_view text) {
-    if (level != LogLevel::Info) faults.emplace_back(text);
+    if (level >= LogLevel::Warning) faults.emplace_back(text);
   });
   SoftwareScreen screen(200, 400);
   ASSERT_TRUE(screen.ok());

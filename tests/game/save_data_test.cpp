@@ -6,6 +6,8 @@
 
 #include "game/core/new_game.h"
 #include "game/core/save_data.h"
+#include "game/core/save_manager.h"
+#include "game_test_support.h"
 
 namespace {
 
@@ -144,22 +146,31 @@ SaveData PlayedRecord() {
   return d;
 }
 
-TEST(SaveRecord, JsonRoundTripKeepsEverythingAndOrder) {
-  const SaveData d = PlayedRecord();
-  const std::string text = SaveDataToJson(d).dump();
-  const SaveData back = SaveDataFromJson(ordered_json::parse(text));
-  EXPECT_EQ(back, d);
-  EXPECT_EQ(std::prev(back.upgradeData->end())->first, "Side_Door");
-
-  // Through the ordinary (sorted) json type the contents survive; only the
-  // order of map entries is the json type's own.
-  const nlohmann::json plain = d;
-  const SaveData viaPlain = plain.get<SaveData>();
-  ASSERT_TRUE(viaPlain.upgradeData.has_value());
-  EXPECT_EQ(viaPlain.upgradeData->size(), d.upgradeData->size());
-  for (const auto& [key, value] : *d.upgradeData) EXPECT_EQ(viaPlain.upgradeData->at(key), value) << key;
-  EXPECT_EQ(viaPlain.customers, d.customers);
-  EXPECT_EQ(viaPlain.plants, d.plants);
+TEST(SaveRecord, RoundTripThroughTheSaveStoreKeepsEverythingAndOrder) {
+  const std::filesystem::path dir = gametest::FreshDataDir("record");
+  std::filesystem::create_directories(dir);
+  for (const SaveData& d : {MakeNewGameData(), PlayedRecord()}) {
+    engine::SaveStore store(SaveManager::StoreSettings(dir));
+    ASSERT_TRUE(store.Save("system", SaveDataToJson(d), "system.sav").ok());
+    // A fresh store, as after a restart.
+    engine::SaveStore next(SaveManager::StoreSettings(dir));
+    auto loaded = next.Load("system", "system.sav");
+    ASSERT_TRUE(loaded.ok());
+    const SaveData back = SaveDataFromJson(loaded.value());
+    EXPECT_EQ(back, d);  // maps compare in order
+    // The file itself lists the fields and the map entries as the record does.
+    std::vector<std::string> keys, looks;
+    for (auto it = loaded.value().begin(); it != loaded.value().end(); ++it) keys.push_back(it.key());
+    for (auto it = loaded.value()["upgradeData"].begin(); it != loaded.value()["upgradeData"].end(); ++it)
+      looks.push_back(it.key());
+    EXPECT_EQ(keys.front(), "tut");
+    EXPECT_EQ(keys.back(), "selectedCharacter");
+    std::vector<std::string> expected;
+    for (const auto& [key, value] : *d.upgradeData) expected.push_back(key);
+    EXPECT_EQ(looks, expected);
+  }
+  EXPECT_EQ(MakeNewGameData().upgradeData->begin()->first, "Ceil_M");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SaveRecord, FieldsAreStoredUnderTheirOwnNames) {

@@ -95,7 +95,7 @@ TEST_F(SaveManagerTest, SavedRecordIsReadBackByTheNextLaunch) {
   EXPECT_EQ(saved, 2);
 
   // One key, holding the latest record; the bytes carry no readable field name.
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  engine::SaveStore store(SaveManager::StoreSettings(dir));
   auto value = store.Load("system", "system.sav");
   ASSERT_TRUE(value.ok());
   EXPECT_EQ(value.value()["money"], 4321);
@@ -156,7 +156,7 @@ TEST_F(SaveManagerTest, UnreadableFileWithoutBackupStartsANewGameAndKeepsTheFile
 
 TEST_F(SaveManagerTest, FileWithoutTheRecordKeyIsANewGame) {
   fs::create_directories(dir);
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  engine::SaveStore store(SaveManager::StoreSettings(dir));
   ASSERT_TRUE(store.Save("other", 1, "system.sav").ok());
   SaveManager* sm = Launch();
   sm->Load();
@@ -166,7 +166,7 @@ TEST_F(SaveManagerTest, FileWithoutTheRecordKeyIsANewGame) {
 
 TEST_F(SaveManagerTest, RecordOfTheWrongShapeIsNotHalfLoaded) {
   fs::create_directories(dir);
-  engine::SaveStore store({POTION_SAVE_PASSWORD, dir.string()});
+  engine::SaveStore store(SaveManager::StoreSettings(dir));
   ASSERT_TRUE(store.Save("system", {{"money", 999}, {"plants", "not a list"}}, "system.sav").ok());
   LogCapture log;
   SaveManager* sm = Launch();

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
@@ -101,11 +101,10 @@ TEST_F(SoundManagerTest, ADrawnPitchStaysForLaterEffects) {
   ASSERT_GT(std::abs(drawn - 1.0f), 0.02f) << "the seeded draw should be clearly off 1";
   ASSERT_TRUE(StepUntil([&] { return audio().ActiveVoices() == 0; }));
 
-  // Pitch off: the clip, volume and 2D flag change; the pitch does not.
+  // Pitch off: the clip and volume change; the pitch does not.
   s->PlaySFX("purchase", false, 1.0f);
   EXPECT_EQ(s->sound->clip, "purchase");
   EXPECT_EQ(s->sound->pitch, drawn);
-  EXPECT_TRUE(s->sound->is2D);
   // The effect really plays at that pitch: it lasts its length / pitch.
   const double length = audio().Library().ClipPcm("purchase", 0)->Seconds() / drawn;
   world.Step(static_cast<float>(length - 0.005));
@@ -227,7 +226,6 @@ TEST_F(SoundManagerTest, ChangingMusicSwitchesTracksAndLoops) {
   EXPECT_TRUE(player.IsPlaying());
   EXPECT_TRUE(s->music->loop);
   EXPECT_EQ(s->music->volume, 1.0f);
-  EXPECT_EQ(s->music->fadeOutTime, SoundManager::kMusicFadeSeconds);
 
   s->ChangeBGM("bgm2", 0.6f);
   EXPECT_EQ(player.Current(), "bgm2");

@@ -8,7 +8,7 @@ data="$out/data"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 printf 'wait 5\nstate\npause\nresume\nquit\n' > "$out/first.txt"
-"$bin" --headless --script "$out/first.txt" --data-dir "$data" >"$out/first.json" 2>"$out/first.log"
+"$bin" --headless --verbose --script "$out/first.txt" --data-dir "$data" >"$out/first.json" 2>"$out/first.log"
 grep -q "new data!!" "$out/first.log" || fail "first start did not build a new game"
 grep -q "Game Saved !!" "$out/first.log" || fail "pause did not save"
 test -s "$data/system.sav" || fail "no system.sav"
@@ -17,7 +17,7 @@ for name in money methLV bottleNum unlock_herb upgradeData Floor_M; do
 done
 
 printf 'frames 1\nstate\nquit\n' > "$out/second.txt"
-"$bin" --headless --script "$out/second.txt" --data-dir "$data" >"$out/second.json" 2>"$out/second.log"
+"$bin" --headless --verbose --script "$out/second.txt" --data-dir "$data" >"$out/second.json" 2>"$out/second.log"
 grep -q "Save Loaded" "$out/second.log" || fail "second start did not load the save"
 
 python3 - "$out" <<'PY'
@@ -40,7 +40,7 @@ b = bytearray(open(p, "rb").read())
 b[len(b) // 2] ^= 0x20
 open(p, "wb").write(b)
 PY
-"$bin" --headless --script "$out/second.txt" --data-dir "$data" >"$out/third.json" 2>"$out/third.log" \
+"$bin" --headless --verbose --script "$out/second.txt" --data-dir "$data" >"$out/third.json" 2>"$out/third.log" \
   || fail "start with a damaged save exited $?"
 ls "$data" | grep -q "^system.sav.damaged-" || fail "the damaged file was not kept: $(ls "$data")"
 grep -q "cannot be read" "$out/third.log" || fail "the log does not say the save was damaged"

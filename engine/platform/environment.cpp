@@ -1,4 +1,4 @@
-#include "engine/app/environment.h"
+#include "engine/platform/environment.h"
 
 #include <algorithm>
 #include <cctype>
