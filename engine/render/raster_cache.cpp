@@ -66,6 +66,11 @@ std::filesystem::path RasterCache::FileFor(std::string_view svg, int width) cons
   return folder_ / name;
 }
 
+bool RasterCache::Has(std::string_view svg, int width) const {
+  std::error_code ec;
+  return !folder_.empty() && std::filesystem::is_regular_file(FileFor(svg, width), ec);
+}
+
 SDL_Surface* RasterCache::Load(std::string_view svg, int width) {
   if (folder_.empty() || width <= 0) return nullptr;
   std::filesystem::path file = FileFor(svg, width);

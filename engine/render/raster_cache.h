@@ -28,6 +28,8 @@ class RasterCache {
   // ARGB8888 surface the caller frees; from disk when there, else rasterised
   // and stored. Null when the SVG cannot be rasterised.
   SDL_Surface* Rasterize(std::string_view svg, int width);
+  // Whether a raster of this SVG and width is stored.
+  bool Has(std::string_view svg, int width) const;
   // Only the disk: the stored raster, or null.
   SDL_Surface* Load(std::string_view svg, int width);
   void Store(std::string_view svg, int width, SDL_Surface* argb);

@@ -292,15 +292,19 @@ void TextureCache::Prefetch(const SpriteInfo& sprite, float pixelWidth) {
   if (fit != files_.end() && (fit->second.failed || fit->second.byWidth.count(key))) return;
   auto pkey = std::make_pair(file, key);
   if (pending_.count(pkey)) return;
+  pending_.emplace(std::move(pkey), Pending{RasterizeLater(sprite.bytes, key), sprite.name});
+}
+
+std::future<SDL_Surface*> TextureCache::RasterizeLater(std::shared_ptr<const std::string> svg, int width) {
   StartWorker();
-  Job job{sprite.bytes, key, {}};
-  Pending p{job.done.get_future(), sprite.name};
+  Job job{std::move(svg), width, {}};
+  std::future<SDL_Surface*> done = job.done.get_future();
   {
     std::lock_guard<std::mutex> lock(jobsMutex_);
     jobs_.push_back(std::move(job));
   }
   jobsReady_.notify_one();
-  pending_.emplace(std::move(pkey), std::move(p));
+  return done;
 }
 
 void TextureCache::UploadFinished() {

@@ -92,6 +92,9 @@ class TextureCache {
 
   // Queues the raster Get would make for this width on the worker thread.
   void Prefetch(const SpriteInfo& sprite, float pixelWidth);
+  // The SVG rasterised `width` wide on the worker thread (through the disk
+  // cache); the surface (ARGB8888, null on failure) is the receiver's to free.
+  std::future<SDL_Surface*> RasterizeLater(std::shared_ptr<const std::string> svg, int width);
   // Makes textures of the rasters the worker has finished.
   void UploadFinished();
   size_t pendingRasters() const { return pending_.size(); }

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/sprite_draw.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/game_object.h"
@@ -215,6 +216,9 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::OnDeviceReset() {
+  for (auto& [key, u] : upgrades_)
+    if (SDL_Surface* s = u.surface.get()) SDL_FreeSurface(s);
+  upgrades_.clear();
   for (auto& [slot, e] : texts_)
     if (e.texture) gfx::DestroyTexture(e.texture);
   texts_.clear();
@@ -275,6 +279,7 @@ float ImageRasterWidth(const Rect& area, const SpriteInfo& info, float sx) {
 
 bool UiRenderer::FindCover(RenderContext& ctx) {
   coverFrom_ = 0;
+  UpgradeFinished();
   UiSystem* ui = ctx.world->FindService<UiSystem>();
   if (!ui) return false;
   ui->Layout(ctx.width, ctx.height);
@@ -544,10 +549,17 @@ SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool gr
     images_.erase(oldest);
   }
 
-  SDL_Texture* tex = nullptr;
   SDL_Surface* s = nullptr;
   if (info.bytes && info.vector) {
-    s = renderer_.textures().rasters().Rasterize(*info.bytes, width);
+    RasterCache& rasters = renderer_.textures().rasters();
+    const int64_t pixels = static_cast<int64_t>(width) * static_cast<int64_t>(width / std::max(info.aspect(), 1e-3f));
+    if (pixels >= kProgressivePixels && !rasters.Has(*info.bytes, width) && !upgrades_.count(key)) {
+      // A quarter of the pixels now; the full picture follows in a few frames.
+      s = RasterizeSvg(*info.bytes, std::max(1, width / 2));
+      upgrades_.emplace(key, Upgrade{renderer_.textures().RasterizeLater(info.bytes, width), frame_});
+    } else {
+      s = rasters.Rasterize(*info.bytes, width);
+    }
   } else if (SDL_RWops* rw = info.bytes ? SDL_RWFromConstMem(info.bytes->data(), static_cast<int>(info.bytes->size()))
                                         : nullptr) {
     SDL_Surface* loaded = IMG_Load_RW(rw, 0);
@@ -555,44 +567,67 @@ SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool gr
     s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
   }
-  bool allOpaque = s != nullptr;
-  if (s) {
-    for (int y = 0; y < s->h && allOpaque; ++y) {
-      auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w; ++x)
-        if ((row[x] >> 24) != 255) {
-          allOpaque = false;
-          break;
-        }
-    }
+  bool allOpaque = false;
+  SDL_Texture* tex = MakeImageTexture(s, grey, info, &allOpaque);
+  images_[key] = {tex, frame_, allOpaque && tex};  // a failure is remembered too, so it is not retried every frame
+  if (opaque) *opaque = allOpaque && tex;
+  return tex;
+}
+
+SDL_Texture* UiRenderer::MakeImageTexture(SDL_Surface* s, bool grey, const SpriteInfo& info, bool* allOpaque) {
+  *allOpaque = s != nullptr;
+  if (!s) {
+    LogWarning("sprite \"" + info.name + "\": cannot make a canvas texture; drawn as nothing");
+    return nullptr;
   }
-  if (s && grey) {
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w; ++x) {
-        Uint32 p = row[x];
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x];
+      if ((p >> 24) != 255) *allOpaque = false;
+      if (grey) {
         Uint32 r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
         Uint32 l = (299 * r + 587 * g + 114 * b + 500) / 1000;  // luma
         row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
       }
     }
-    SDL_UnlockSurface(s);
   }
-  if (s) {
-    tex = gfx::CreateTextureFromSurface(sdl_, s);
-    SDL_FreeSurface(s);
-  }
+  SDL_UnlockSurface(s);
+  SDL_Texture* tex = gfx::CreateTextureFromSurface(sdl_, s);
+  SDL_FreeSurface(s);
   if (tex) {
     gfx::SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     gfx::SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++stats_.imageRasterisations;
   } else {
+    *allOpaque = false;
     LogWarning("sprite \"" + info.name + "\": cannot make a canvas texture; drawn as nothing");
   }
-  images_[key] = {tex, frame_, allOpaque && tex};  // a failure is remembered too, so it is not retried every frame
-  if (opaque) *opaque = allOpaque && tex;
   return tex;
+}
+
+void UiRenderer::UpgradeFinished() {
+  for (auto it = upgrades_.begin(); it != upgrades_.end();) {
+    if (it->second.frame >= frame_) {
+      ++it;
+      continue;
+    }
+    SDL_Surface* s = it->second.surface.get();
+    auto entry = images_.find(it->first);
+    if (entry == images_.end() || !s) {
+      if (s) SDL_FreeSurface(s);  // no longer drawn, or failed: the half raster stays
+    } else {
+      const SpriteInfo info{};  // only named in warnings
+      bool opaque = false;
+      if (SDL_Texture* tex = MakeImageTexture(s, it->first.grey, info, &opaque)) {
+        if (entry->second.texture) gfx::DestroyTexture(entry->second.texture);
+        entry->second.texture = tex;
+        entry->second.opaque = opaque;
+      }
+    }
+    it = upgrades_.erase(it);
+  }
 }
 
 void UiRenderer::Sweep() {

@@ -2,6 +2,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -36,6 +37,11 @@ class UiRenderer {
   static constexpr int kCanvasPass = Renderer::kScreenPasses + 500;
   static constexpr int kWorldTextPass = Renderer::kSpritesPass + 1;
   static constexpr uint64_t kImageKeepFrames = 300;
+  // Pictures of at least this many pixels that have no stored raster are
+  // drawn from a half-width raster in the first frame that shows them while
+  // the full one is made on the worker thread; the next frame waits for it,
+  // so only that one frame is soft (the title on a first start).
+  static constexpr int64_t kProgressivePixels = 512 * 512;
 
   explicit UiRenderer(Renderer& renderer);
   ~UiRenderer();
@@ -95,11 +101,20 @@ class UiRenderer {
   // Clips to a screen rectangle (y up), or not at all; false when nothing of it is visible.
   bool ApplyClip(RenderContext& ctx, bool clip, const Rect& screenClip);
   void Sweep();
+  // Puts the full rasters from the worker in place of the half-width ones
+  // drawn in an earlier frame (waiting for them).
+  void UpgradeFinished();
+  SDL_Texture* MakeImageTexture(SDL_Surface* s, bool grey, const SpriteInfo& info, bool* allOpaque);
 
   Renderer& renderer_;
   SDL_Renderer* sdl_;
   std::unordered_map<uint32_t, TextEntry> texts_;  // by the label component's slot
   std::map<ImageKey, ImageEntry> images_;
+  struct Upgrade {
+    std::future<SDL_Surface*> surface;
+    uint64_t frame;  // the frame that drew the half raster
+  };
+  std::map<ImageKey, Upgrade> upgrades_;  // full rasters under way
   uint64_t frame_ = 0;
   size_t coverFrom_ = 0;  // canvas elements before it are hidden this frame
   Stats stats_;
