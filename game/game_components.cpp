@@ -11,8 +11,19 @@
 #include "game/presentation/camera_size_scaler.h"
 #include "game/presentation/coin_fx.h"
 #include "game/presentation/presentation_components.h"
+#include "game/production/brewing/caldron.h"
 #include "game/production/clock/clock.h"
-#include "game/store/item_sell.h"
+#include "game/production/room/door.h"
+#include "game/production/room/upgrade_manager.h"
+#include "game/production/room/upgrade_object.h"
+#include "game/production/room/wall_floor_object.h"
+#include "game/production/room/witch_table.h"
+#include "game/store/counter.h"
+#include "game/store/tables/item_sell.h"
+#include "game/store/tables/potion_table.h"
+#include "game/store/tables/potion_table_manager.h"
+#include "game/store/witch/witch.h"
+#include "game/store/witch/witch_manager.h"
 #include "game/ui/money_bar.h"
 #include "game/ui/ui_components.h"
 #include "game/ui/ui_manager.h"
@@ -31,6 +42,17 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ObjectManager>("ObjectManager");
   registry.Register<ClearData>("ClearData");
   registry.Register<ItemSell>("ItemSell");
+  registry.Register<UpgradeObject>("UpgradeObject");
+  registry.Register<UpgradeManager>("UpgradeManager");
+  registry.Register<Door>("Door");
+  registry.Register<WallFloorObject>("WallFloorObject");
+  registry.Register<WitchTable>("WitchTable");
+  registry.Register<Caldron>("Caldron");
+  registry.Register<Counter>("Counter");
+  registry.Register<PotionTable>("PotionTable");
+  registry.Register<PotionTableManager>("PotionTableManager");
+  registry.Register<Witch>("Witch");
+  registry.Register<WitchManager>("WitchManager");
   registry.Register<UIManager>("UIManager");
   registry.Register<MoneyBar>("MoneyBar");
   registry.Register<GemBar>("GemBar");

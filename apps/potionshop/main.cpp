@@ -25,6 +25,9 @@
 namespace {
 
 constexpr const char* kFirstScene = "Main";
+// Colliders on the path-finding layer block walkers and never take taps.
+constexpr int kNavLayer = 2;
+constexpr uint32_t kTapLayers = ~(1u << kNavLayer);
 constexpr const char* kSceneHelp = "default: the shop, \"Main\"; \"UiDemo\" shows the canvas elements, \"DialogDemo\" the dialogs";
 
 // The build's asset folder, else assets/ next to the program (a copied build).
@@ -64,6 +67,8 @@ int main(int argc, char** argv) {
   }
 
   cl.app.title = "Potion Shop";
+  // The shop is drawn upright: a wide window shows it centred, 1080 x 1920 in shape.
+  cl.app.portraitAspect = 1080.0f / 1920.0f;
   cl.app.org = "PotionShop";
   cl.app.appName = "PotionShop";
   if (cl.app.assetDir.empty()) cl.app.assetDir = DefaultAssetDir();
@@ -82,22 +87,20 @@ int main(int argc, char** argv) {
   // Rasters of the pictures outlive the run, so the next start draws at once.
   renderer.textures().rasters().SetFolder(app.dataDir() / "rasters");
   app.SetDrawHook([&renderer](SDL_Renderer*, engine::World& world, int w, int h) { renderer.RenderFrame(world, w, h); });
-  engine::input::UseDrawOrderForTaps(app.world());
+  engine::input::UseDrawOrderForTaps(app.world(), kTapLayers);
   const bool scripted = cl.app.headless || !cl.script.empty();
   // A tap (press and release at one place) acts: a button clicks, a world object is tapped.
-  app.SetTapHook([&app](engine::World& world, engine::Vec2 px) { return engine::input::Tap(world, px, app.height()); });
+  app.SetTapHook([](engine::World& world, engine::Vec2 p) { return engine::input::Tap(world, p); });
   if (!scripted) {
     // Presses, drags and releases of a finger or the mouse move sliders and show pressed looks.
-    app.SetPointerHook([&app](engine::World& world, const engine::PointerEvent& e) {
+    app.SetPointerHook([](engine::World& world, const engine::PointerEvent& e) {
       using Phase = engine::PointerEvent::Phase;
-      if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position, app.height());
-      if (e.phase == Phase::Move) engine::input::PointerMove(world, e.position, app.height());
-      if (e.phase == Phase::Up) engine::input::PointerUp(world, e.position, app.height());
+      if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position);
+      if (e.phase == Phase::Move) engine::input::PointerMove(world, e.position);
+      if (e.phase == Phase::Up) engine::input::PointerUp(world, e.position);
     });
   }
-  app.SetScreenPointHook([](engine::World& world, engine::GameObject& obj, int w, int h) {
-    return engine::input::TapPoint(world, obj, w, h);
-  });
+  app.SetScreenPointHook([](engine::World& world, engine::GameObject& obj) { return engine::input::TapPoint(world, obj); });
   // Headless runs draw only for screenshots; visibility must still follow the camera.
   if (cl.app.headless) app.AddFrameHook([](engine::World& world) { engine::UpdateVisibility(world); });
   // The save record, so whole flows can be checked from outside.

@@ -2,7 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -41,7 +43,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     clock_ = std::make_unique<SteppedClock>(1.0f / 60.0f);
   else
     clock_ = std::make_unique<RealClock>();
-  deviceLanguage_ = options_.deviceLanguage.empty() ? DeviceLanguage() : options_.deviceLanguage;
+  deviceLanguage_ = options_.deviceLanguage.empty() ? DeviceLocale() : options_.deviceLanguage;
   debouncer_.SetSink([this](bool paused) {
     if (pause_)
       pause_(*world_, paused);
@@ -133,6 +135,8 @@ bool App::Init(std::string* error) {
   return true;
 }
 
+const std::string& App::deviceLanguage() const { return world_->Service<Environment>().deviceLanguage(); }
+
 void App::SetDeviceLanguage(std::string code) {
   deviceLanguage_ = std::move(code);
   world_->Service<Environment>().SetDeviceLanguage(deviceLanguage_);
@@ -157,16 +161,26 @@ void App::AddStateProvider(const std::string& name, StateProvider p) {
   providers_.emplace_back(name, std::move(p));
 }
 
+void App::FitView(int outputW, int outputH) {
+  view_ = SDL_Rect{0, 0, outputW, outputH};
+  if (options_.portraitAspect > 0 && outputW > outputH) {
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputH) * options_.portraitAspect)));
+    view_ = SDL_Rect{(outputW - w) / 2, 0, w, outputH};
+  }
+  width_ = view_.w, height_ = view_.h;
+  translator_.SetView(view_.x, view_.y, view_.w, view_.h);
+}
+
 void App::UpdateSizes() {
   if (window_) {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    width_ = pw, height_ = ph;
     translator_.SetSizes(ww, wh, pw, ph);
+    FitView(pw, ph);
   } else if (surface_) {
-    width_ = surface_->w, height_ = surface_->h;
-    translator_.SetSizes(width_, height_, width_, height_);
+    translator_.SetSizes(surface_->w, surface_->h, surface_->w, surface_->h);
+    FitView(surface_->w, surface_->h);
   }
   // Cameras take their aspect from it before anything is drawn.
   world_->Service<RenderSettings>().SetScreenSize(width_, height_);
@@ -256,7 +270,7 @@ void App::Quit() {
   quitting_ = true;
 }
 
-bool App::Tap(Vec2 screenPx) { return tap_ ? tap_(*world_, screenPx) : false; }
+bool App::Tap(Vec2 screenPoint) { return tap_ ? tap_(*world_, screenPoint) : false; }
 
 void App::Pointer(const PointerEvent& e) {
   if (pointer_) pointer_(*world_, e);
@@ -264,20 +278,36 @@ void App::Pointer(const PointerEvent& e) {
 
 std::optional<Vec2> App::ScreenPointOf(GameObject& obj) {
   if (!screenPoint_) return std::nullopt;
-  std::optional<Vec2> p = screenPoint_(*world_, obj, width_, height_);
-  if (!p || p->x < 0 || p->y < 0 || p->x >= static_cast<float>(width_) || p->y >= static_cast<float>(height_))
+  std::optional<Vec2> p = screenPoint_(*world_, obj);
+  if (!p || p->x < 0 || p->y < 0 || p->x >= static_cast<float>(width_) || p->y > static_cast<float>(height_))
     return std::nullopt;
   return p;
 }
 
 void App::Draw() {
   gfx::SetRenderTarget(renderer_, nullptr);
+  gfx::RenderSetViewport(renderer_, &view_);
   if (draw_) {
     draw_(renderer_, *world_, width_, height_);
   } else {
     gfx::SetRenderDrawColor(renderer_, 38, 24, 52, 255);
     gfx::RenderClear(renderer_);
   }
+  DrawMargins();
+}
+
+void App::DrawMargins() {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (view_.x <= 0 && view_.w >= outW) return;
+  // Beside a centred picture: plain dark bars, whatever the picture cleared to.
+  gfx::RenderSetViewport(renderer_, nullptr);
+  gfx::SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  gfx::SetRenderDrawColor(renderer_, 20, 12, 28, 255);
+  const SDL_Rect bars[2] = {{0, 0, view_.x, outH}, {view_.x + view_.w, 0, outW - view_.x - view_.w, outH}};
+  gfx::RenderFillRects(renderer_, bars, 2);
+  gfx::SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  gfx::RenderSetViewport(renderer_, &view_);
 }
 
 bool App::Screenshot(const std::filesystem::path& file, std::string* error) {

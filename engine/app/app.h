@@ -33,7 +33,10 @@ struct AppOptions {
   std::filesystem::path dataDir;
   std::string org = "App", appName = "App";
   std::optional<uint64_t> seed;
-  std::string deviceLanguage;  // empty: from the system locale
+  std::string deviceLanguage;  // a language code or locale name; empty: the system locale
+  // Width / height of the game's picture on an output wider than tall: the
+  // picture is centred with margins beside it. 0 fills the whole output.
+  float portraitAspect = 0;
 };
 
 // One running program: SDL, the window (or the headless surface), the
@@ -44,7 +47,8 @@ struct AppOptions {
 // - draw: paints a frame. Headless runs draw only when a screenshot is taken,
 //   so nothing the game depends on may happen in it (use world services);
 // - tap: routes a tap at a screen point (canvas first, then world colliders);
-//   returns whether something took it;
+//   returns whether something took it. Screen points are pixels with y up
+//   from the bottom edge: the platform layer converts events into them once;
 // - pointer: presses, moves and releases, for drags;
 // - screen point: where an object shows on screen, for scripted taps;
 // - pause: delivers pause(true/false), by default World::SendApplicationPause;
@@ -55,7 +59,7 @@ class App {
   using DrawHook = std::function<void(SDL_Renderer*, World&, int w, int h)>;
   using TapHook = std::function<bool(World&, Vec2 screenPx)>;
   using PointerHook = std::function<void(World&, const PointerEvent&)>;
-  using ScreenPointHook = std::function<std::optional<Vec2>(World&, GameObject&, int w, int h)>;
+  using ScreenPointHook = std::function<std::optional<Vec2>(World&, GameObject&)>;
   using PauseHook = std::function<void(World&, bool paused)>;
   using FrameHook = std::function<void(World&)>;
   // Ordered, so a section keeps the order its owner gives it (a record's fields and maps).
@@ -77,10 +81,13 @@ class App {
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Window* window() const { return window_; }
   bool headless() const { return options_.headless; }
+  // The size of the game's picture in pixels (the whole output, or its
+  // centred portrait part on a wide one).
   int width() const { return width_; }
   int height() const { return height_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
-  const std::string& deviceLanguage() const { return deviceLanguage_; }
+  // The device language as the world's Environment reports it ("TH", "EN", ...).
+  const std::string& deviceLanguage() const;
   // Also what the world's Environment reports from now on.
   void SetDeviceLanguage(std::string code);
   FrameClock& clock() { return *clock_; }
@@ -116,11 +123,11 @@ class App {
   bool quitting() const { return quitting_; }
 
   // --- input
-  // Routes a tap through the tap hook; true when something took it.
-  bool Tap(Vec2 screenPx);
+  // Routes a tap at a screen point through the tap hook; true when something took it.
+  bool Tap(Vec2 screenPoint);
   void Pointer(const PointerEvent& e);
-  // Where `obj` shows on screen, when the screen point hook knows it and the
-  // point lies on the screen.
+  // The screen point where `obj` shows, when the screen point hook knows it
+  // and the point lies on the screen.
   std::optional<Vec2> ScreenPointOf(GameObject& obj);
   // Pause and resume, debounced: pause(true) is never sent twice in a row.
   void SetPaused(bool paused) { debouncer_.Set(paused); }
@@ -136,7 +143,9 @@ class App {
   static int EventFilter(void* self, SDL_Event* e);
   void PumpEvents();
   void UpdateSizes();
+  void FitView(int outputW, int outputH);
   void Draw();
+  void DrawMargins();
   void LogFirstFrame();
 
   AppOptions options_;
@@ -149,6 +158,7 @@ class App {
   bool filterInstalled_ = false;
   bool tempDataDir_ = false;  // made by us, removed at exit
   int width_ = 0, height_ = 0;
+  SDL_Rect view_{0, 0, 0, 0};  // where in the output the game draws
   std::filesystem::path dataDir_;
   std::string deviceLanguage_;
   bool quitting_ = false;

@@ -177,10 +177,13 @@ void Driver::Execute(const DriverCommand& c) {
       break;
     }
     case K::TapAt: {
-      Vec2 p = c.at;
-      if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(app_.width()) || p.y >= static_cast<float>(app_.height()))
+      // The script counts pixels from the top-left corner, as a picture of the
+      // screen does; the game takes screen points (y up).
+      Vec2 px = c.at;
+      if (px.x < 0 || px.y < 0 || px.x >= static_cast<float>(app_.width()) || px.y >= static_cast<float>(app_.height()))
         fail("the point lies off the " + std::to_string(app_.width()) + "x" + std::to_string(app_.height()) +
              " screen");
+      Vec2 p{px.x, static_cast<float>(app_.height()) - px.y};
       app_.Pointer({PointerEvent::Phase::Down, 0, p});
       app_.Pointer({PointerEvent::Phase::Up, 0, p});
       app_.Tap(p);

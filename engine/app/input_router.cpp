@@ -3,7 +3,6 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
-#include "engine/render/render_settings.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_input.h"
@@ -11,14 +10,19 @@
 
 namespace engine::input {
 namespace {
-constexpr uint32_t kTapMask = ~(1u << kIgnoreTapsLayer);
-}
 
-void UseDrawOrderForTaps(World& world) {
-  world.Service<UiInput>().SetWorldTapHandler([&world](Vec2 screenPx) {
-    int h = world.Service<RenderSettings>().screenHeight();
-    return TapWorld(world, ScreenToSdl(screenPx, h), h);
-  });
+// The layers that take taps, as the program set them; all until then.
+struct TapLayers : WorldService {
+  explicit TapLayers(World&) {}
+  uint32_t mask = ~0u;
+};
+
+uint32_t TapMask(World& world) { return world.Service<TapLayers>().mask; }
+
+}  // namespace
+
+void UseDrawOrderForTaps(World& world, uint32_t tapLayers) {
+  world.Service<TapLayers>().mask = tapLayers;
   world.Service<Physics2D>().SetOrderKey([](const GameObject* obj) {
     DrawOrder o = DrawOrderKey(obj);
     // Greater is on top: later layers and orders, then lower on the screen.
@@ -26,45 +30,39 @@ void UseDrawOrderForTaps(World& world) {
   });
 }
 
-bool TapWorld(World& world, Vec2 sdlPixel, int screenHeight) {
+bool TapWorld(World& world, Vec2 screenPoint) {
   Camera* cam = Camera::main(world);
   if (!cam) return false;
-  Vec3 p = cam->ScreenToWorldPoint(Vec3(SdlToScreen(sdlPixel, screenHeight), 0));
-  std::vector<GameObject*> hits = world.Service<Physics2D>().HitTestTap(p.xy(), kTapMask);
+  Vec3 p = cam->ScreenToWorldPoint(Vec3(screenPoint, 0));
+  std::vector<GameObject*> hits = world.Service<Physics2D>().HitTestTap(p.xy(), TapMask(world));
   if (hits.empty()) return false;
   world.SendTap(hits.front());
   return true;
 }
 
-std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight) {
+std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj) {
   Camera* cam = Camera::main(world);
   if (!cam) return std::nullopt;
-  Vec2 sdl = ScreenToSdl(cam->WorldToScreenPoint(obj.transform().position()).xy(), screenHeight);
+  Vec2 screen = cam->WorldToScreenPoint(obj.transform().position()).xy();
   // Only a point where the tap really lands on this object counts.
-  Vec3 back = cam->ScreenToWorldPoint(Vec3(SdlToScreen(sdl, screenHeight), 0));
-  std::vector<GameObject*> hits = world.Service<Physics2D>().HitTestTap(back.xy(), kTapMask);
+  Vec3 back = cam->ScreenToWorldPoint(Vec3(screen, 0));
+  std::vector<GameObject*> hits = world.Service<Physics2D>().HitTestTap(back.xy(), TapMask(world));
   if (hits.empty() || hits.front() != &obj) return std::nullopt;
-  return sdl;
+  return screen;
 }
 
-bool Tap(World& world, Vec2 sdlPixel, int screenHeight) {
-  UiHit hit = world.Service<UiInput>().Tap(SdlToScreen(sdlPixel, screenHeight));
-  return hit.taken();
+bool Tap(World& world, Vec2 screenPoint) {
+  if (world.Service<UiInput>().Tap(screenPoint).target) return true;
+  return TapWorld(world, screenPoint);
 }
 
-void PointerDown(World& world, Vec2 sdlPixel, int screenHeight) {
-  world.Service<UiInput>().PointerDown(SdlToScreen(sdlPixel, screenHeight));
-}
-void PointerMove(World& world, Vec2 sdlPixel, int screenHeight) {
-  world.Service<UiInput>().PointerMove(SdlToScreen(sdlPixel, screenHeight));
-}
-void PointerUp(World& world, Vec2 sdlPixel, int screenHeight) {
-  world.Service<UiInput>().PointerUp(SdlToScreen(sdlPixel, screenHeight));
-}
+void PointerDown(World& world, Vec2 screenPoint) { world.Service<UiInput>().PointerDown(screenPoint); }
+void PointerMove(World& world, Vec2 screenPoint) { world.Service<UiInput>().PointerMove(screenPoint); }
+void PointerUp(World& world, Vec2 screenPoint) { world.Service<UiInput>().PointerUp(screenPoint); }
 
-std::optional<Vec2> TapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight) {
-  if (std::optional<Vec2> p = ScreenPositionOf(&obj)) return ScreenToSdl(*p, screenHeight);
-  return WorldTapPoint(world, obj, screenWidth, screenHeight);
+std::optional<Vec2> TapPoint(World& world, GameObject& obj) {
+  if (std::optional<Vec2> p = ScreenPositionOf(&obj)) return p;
+  return WorldTapPoint(world, obj);
 }
 
 }  // namespace engine::input

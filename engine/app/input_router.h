@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/math.h"
@@ -8,37 +9,37 @@ namespace engine {
 class World;
 class GameObject;
 
-// Where a tap on the screen goes. Screen pixels here are SDL's (y down).
-// The canvas takes a tap first; a tap no canvas element takes reaches the
-// topmost world collider under it (by draw order).
+// Where a tap on the screen goes. Every point here is a screen point: pixels
+// with y up from the bottom edge, the same space as the camera's and the
+// canvas's screen points. The platform layer converts window and touch
+// positions into it once; nothing below converts again.
+//
+// A tap goes to the canvas first; a tap no canvas element takes goes to the
+// topmost world collider under it (by draw order) on a layer that takes taps.
 namespace input {
 
-// Colliders on this layer never take taps (path-finding blockers, triggers
-// that only sense other colliders).
-constexpr int kIgnoreTapsLayer = 2;
+// Makes the physics hit test order taps like the drawing does. `tapLayers` is
+// a bit mask of the collider layers that take taps; the program names the
+// layers that never do (path-finding blockers, sensors).
+void UseDrawOrderForTaps(World& world, uint32_t tapLayers);
 
 // Delivers a tap to the world: OnTap on the components of the topmost
 // collider's object under the point. False when nothing was hit.
-bool TapWorld(World& world, Vec2 sdlPixel, int screenHeight);
+bool TapWorld(World& world, Vec2 screenPoint);
 
-// The SDL pixel where a tap would hit this world object (its position seen by
-// the main camera), when the object has a collider that takes taps there.
-std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight);
-
-// Makes the physics hit test order taps like the drawing does, and sends the
-// taps no canvas element takes on to the world.
-void UseDrawOrderForTaps(World& world);
+// The screen point where a tap would hit this world object (its position seen
+// by the main camera), when the object has a collider that takes taps there.
+std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj);
 
 // A tap anywhere: the canvas first, then the world. False when nothing took it.
-bool Tap(World& world, Vec2 sdlPixel, int screenHeight);
-// Pointer presses, moves and releases (sliders follow them; a release over
-// the pressed element completes its tap).
-void PointerDown(World& world, Vec2 sdlPixel, int screenHeight);
-void PointerMove(World& world, Vec2 sdlPixel, int screenHeight);
-void PointerUp(World& world, Vec2 sdlPixel, int screenHeight);
+bool Tap(World& world, Vec2 screenPoint);
+// Pointer presses, moves and releases (sliders follow them).
+void PointerDown(World& world, Vec2 screenPoint);
+void PointerMove(World& world, Vec2 screenPoint);
+void PointerUp(World& world, Vec2 screenPoint);
 
 // Where a tap on this object would land, canvas element or world object.
-std::optional<Vec2> TapPoint(World& world, GameObject& obj, int screenWidth, int screenHeight);
+std::optional<Vec2> TapPoint(World& world, GameObject& obj);
 
 }  // namespace input
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -16,8 +17,9 @@ void Environment::SetDataDir(std::filesystem::path dir) {
 }
 
 void Environment::SetDeviceLanguage(std::string code) {
-  std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
-  deviceLanguage_ = code.substr(0, 2);
+  std::string lang = NormalizeLanguageCode(code);
+  deviceLanguage_ = lang.empty() ? "EN" : lang;
+  deviceLocale_ = lang.empty() ? "en" : std::move(code);
 }
 
 Preferences& Environment::prefs() {

@@ -22,6 +22,10 @@ class Environment : public WorldService {
 
   // Two-letter upper-case language code of the device ("TH", "EN", ...).
   const std::string& deviceLanguage() const { return deviceLanguage_; }
+  // The device's locale name ("es_ES.UTF-8", or just a language code); number
+  // formats follow its culture.
+  const std::string& deviceLocale() const { return deviceLocale_; }
+  // A language code, or a whole locale name: both the language and the locale follow it.
   void SetDeviceLanguage(std::string code);
 
   // The preferences store; opened in the data folder (or the current folder
@@ -31,6 +35,7 @@ class Environment : public WorldService {
  private:
   std::filesystem::path dataDir_{"."};
   std::string deviceLanguage_{"EN"};
+  std::string deviceLocale_{"en"};
   std::unique_ptr<Preferences> prefs_;
 };
 

@@ -7,14 +7,27 @@ void EventTranslator::SetSizes(int windowW, int windowH, int pixelW, int pixelH)
   windowH_ = windowH > 0 ? windowH : 1;
   pixelW_ = pixelW > 0 ? pixelW : windowW_;
   pixelH_ = pixelH > 0 ? pixelH : windowH_;
+  SetView(0, 0, pixelW_, pixelH_);
+}
+
+void EventTranslator::SetView(int x, int y, int w, int h) {
+  viewX_ = x, viewY_ = y;
+  viewW_ = w > 0 ? w : 1;
+  viewH_ = h > 0 ? h : 1;
 }
 
 Vec2 EventTranslator::FromWindow(float x, float y) const {
-  return {x * static_cast<float>(pixelW_) / static_cast<float>(windowW_),
-          y * static_cast<float>(pixelH_) / static_cast<float>(windowH_)};
+  return FromPixel(x * static_cast<float>(pixelW_) / static_cast<float>(windowW_),
+                   y * static_cast<float>(pixelH_) / static_cast<float>(windowH_));
+}
+
+Vec2 EventTranslator::FromPixel(float x, float y) const {
+  return {x - static_cast<float>(viewX_), static_cast<float>(viewH_) - (y - static_cast<float>(viewY_))};
 }
 
 int EventTranslator::Press(int64_t id, Vec2 p, PlatformAction out[2]) {
+  // Beside the game's picture (the margins of a wide window) nothing takes a press.
+  if (p.x < 0 || p.y < 0 || p.x > static_cast<float>(viewW_) || p.y > static_cast<float>(viewH_)) return 0;
   down_[id] = p;
   out[0].kind = PlatformAction::Kind::Pointer;
   out[0].pointer = {PointerEvent::Phase::Down, id, p};
@@ -82,7 +95,7 @@ int EventTranslator::Translate(const SDL_Event& e, PlatformAction out[2]) {
     case SDL_FINGERMOTION: {
       // Finger ids start at 0 on some systems; keep them apart from the mouse.
       int64_t id = static_cast<int64_t>(e.tfinger.fingerId) + 1;
-      Vec2 p{e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_)};
+      Vec2 p = FromPixel(e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_));
       if (e.type == SDL_FINGERDOWN) return Press(id, p, out);
       if (e.type == SDL_FINGERUP) return Release(id, p, out);
       return Motion(id, p, out);

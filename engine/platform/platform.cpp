@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstdlib>
 
 namespace engine {
 
@@ -16,12 +17,24 @@ std::string NormalizeLanguageCode(std::string_view code) {
   return out;
 }
 
-std::string DeviceLanguage() {
-  std::string lang;
+std::string DeviceLocale(EnvironmentLookup lookup) {
+  if (!lookup) lookup = [](const char* name) -> const char* { return std::getenv(name); };
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = lookup(name); v && *v) return v;
+  std::string locale;
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    for (SDL_Locale* l = locales; l->language && lang.empty(); ++l) lang = NormalizeLanguageCode(l->language);
+    for (SDL_Locale* l = locales; l->language && locale.empty(); ++l) {
+      if (NormalizeLanguageCode(l->language).empty()) continue;
+      locale = l->language;
+      if (l->country) locale += std::string("_") + l->country;
+    }
     SDL_free(locales);
   }
+  return locale;
+}
+
+std::string DeviceLanguage(EnvironmentLookup lookup) {
+  std::string lang = NormalizeLanguageCode(DeviceLocale(lookup));
   return lang.empty() ? "EN" : lang;
 }
 

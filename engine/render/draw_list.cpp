@@ -53,12 +53,14 @@ struct DrawListAccess {
     if (c.hasCenter) h.Bytes(&c.center, sizeof c.center);
     if (c.vertexCount) h.Bytes(&l.vertices_[c.firstVertex], sizeof(SDL_Vertex) * c.vertexCount);
     if (c.indexCount) h.Bytes(&l.indices_[c.firstIndex], sizeof(int) * c.indexCount);
+    if (c.rectCount) h.Bytes(&l.rects_[c.firstRect], sizeof(SDL_Rect) * c.rectCount);
     l.hash_ = h.h;
     l.commands_.push_back(c);
   }
   static SDL_Texture*& Target(DrawList& l) { return l.target_; }
   static std::vector<SDL_Vertex>& Vertices(DrawList& l) { return l.vertices_; }
   static std::vector<int>& Indices(DrawList& l) { return l.indices_; }
+  static std::vector<SDL_Rect>& Rects(DrawList& l) { return l.rects_; }
   static std::vector<SDL_Texture*>& Destroyed(DrawList& l) { return l.destroyed_; }
 };
 
@@ -92,6 +94,8 @@ void DrawList::Replay() const {
       case K::Clear: SDL_RenderClear(r); break;
       case K::Target: SDL_SetRenderTarget(r, c.texture); break;
       case K::Clip: SDL_RenderSetClipRect(r, c.hasSrc ? &c.src : nullptr); break;
+      case K::Viewport: SDL_RenderSetViewport(r, c.hasSrc ? &c.src : nullptr); break;
+      case K::FillRects: SDL_RenderFillRects(r, rects_.data() + c.firstRect, c.rectCount); break;
       case K::Copy: {
         SDL_Rect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
                      static_cast<int>(c.dst.h)};
@@ -119,6 +123,7 @@ void DrawList::Clear() {
   commands_.clear();
   vertices_.clear();
   indices_.clear();
+  rects_.clear();
   for (SDL_Texture* t : destroyed_) SDL_DestroyTexture(t);
   destroyed_.clear();
 }
@@ -190,6 +195,28 @@ int RenderSetClipRect(SDL_Renderer* r, const SDL_Rect* rect) {
   if (!l) return SDL_RenderSetClipRect(r, rect);
   Cmd c{K::Clip};
   if (rect) c.hasSrc = true, c.src = *rect;
+  DrawListAccess::Add(*l, c);
+  return 0;
+}
+
+int RenderSetViewport(SDL_Renderer* r, const SDL_Rect* rect) {
+  DrawList* l = DrawListAccess::For(r);
+  if (!l) return SDL_RenderSetViewport(r, rect);
+  Cmd c{K::Viewport};
+  if (rect) c.hasSrc = true, c.src = *rect;
+  DrawListAccess::Add(*l, c);
+  return 0;
+}
+
+int RenderFillRects(SDL_Renderer* r, const SDL_Rect* rects, int count) {
+  DrawList* l = DrawListAccess::For(r);
+  if (!l) return SDL_RenderFillRects(r, rects, count);
+  if (!rects || count <= 0) return 0;
+  Cmd c{K::FillRects};
+  auto& all = DrawListAccess::Rects(*l);
+  c.firstRect = static_cast<int>(all.size());
+  c.rectCount = count;
+  all.insert(all.end(), rects, rects + count);
   DrawListAccess::Add(*l, c);
   return 0;
 }

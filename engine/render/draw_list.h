@@ -40,19 +40,20 @@ class DrawList {
   // One call with its arguments; vertices and indices live in the list.
   struct Command {
     enum class Kind : uint8_t {
-      DrawColor, DrawBlend, Clear, Target, Clip, Copy, CopyF, CopyExF, Geometry, TexColor, TexAlpha, TexBlend, TexScale
+      DrawColor, DrawBlend, Clear, Target, Clip, Viewport, FillRects, Copy, CopyF, CopyExF, Geometry, TexColor, TexAlpha,
+      TexBlend, TexScale
     };
     Kind kind;
     bool hasSrc = false, hasDst = false;
     SDL_Texture* texture = nullptr;
-    SDL_Rect src{};  // also the clip rectangle
+    SDL_Rect src{};  // also the clip rectangle and the viewport
     SDL_FRect dst{};
     Uint8 c[4]{};    // colours, or the alpha in c[0]
     int mode = 0;    // blend or scale mode, flip
     double angle = 0;
     bool hasCenter = false;
     SDL_FPoint center{};
-    int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0, firstRect = 0, rectCount = 0;
   };
 
  private:
@@ -62,6 +63,7 @@ class DrawList {
   std::vector<Command> commands_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<SDL_Rect> rects_;
   std::vector<SDL_Texture*> destroyed_;
   uint64_t hash_ = 0;
 };
@@ -92,6 +94,8 @@ int RenderClear(SDL_Renderer* r);
 int SetRenderTarget(SDL_Renderer* r, SDL_Texture* target);
 SDL_Texture* GetRenderTarget(SDL_Renderer* r);
 int RenderSetClipRect(SDL_Renderer* r, const SDL_Rect* rect);
+int RenderSetViewport(SDL_Renderer* r, const SDL_Rect* rect);
+int RenderFillRects(SDL_Renderer* r, const SDL_Rect* rects, int count);
 int RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect* dst);
 int RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst);
 int RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst, double angle,

@@ -14,8 +14,10 @@ NumberCulture NumberCulture::ForLocale(std::string_view locale) {
   if (lang == "es" || lang == "de" || lang == "it" || lang == "pt" || lang == "nl" || lang == "id" ||
       lang == "tr" || lang == "da") {
     culture.groupSeparator = ".";
-  } else if (lang == "fr" || lang == "ru" || lang == "pl" || lang == "cs" || lang == "sv" ||
-             lang == "fi" || lang == "nb" || lang == "uk") {
+  } else if (lang == "fr") {
+    culture.groupSeparator = "\u202F";  // narrow no-break space, as French cultures group
+  } else if (lang == "ru" || lang == "pl" || lang == "cs" || lang == "sv" || lang == "fi" || lang == "nb" ||
+             lang == "uk") {
     culture.groupSeparator = "\u00A0";  // no-break space, so a price never wraps inside
   }
   return culture;

@@ -65,10 +65,7 @@ UiHit UiInput::HitTest(Vec2 p) {
 
 UiHit UiInput::Tap(Vec2 p) {
   UiHit hit = HitTest(p);
-  if (!hit.target) {
-    hit.world = worldTap_ ? worldTap_(p) : false;
-    return hit;
-  }
+  if (!hit.target) return hit;
   if (!hit.interactable) return hit;
   Ref<GameObject> target(hit.target), receiver(hit.receiver);
   Ref<Selectable> control(hit.control);

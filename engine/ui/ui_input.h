@@ -16,8 +16,7 @@ struct UiHit {
   GameObject* receiver = nullptr;  // who reacts: the nearest control at or above the target, else the target
   Selectable* control = nullptr;   // that control, if the receiver is one (interactable or not)
   bool interactable = false;       // the receiver may react (its groups and the control allow it)
-  bool world = false;              // no canvas element took it and the world tap handler did
-  bool taken() const { return target != nullptr || world; }
+  bool taken() const { return target != nullptr; }
 };
 
 // Routes pointer input: the canvases first, topmost element first (reverse
@@ -28,8 +27,8 @@ struct UiHit {
 // above it (unless the graphic is not `maskable`) and no CanvasGroup above it
 // has `blocksRaycasts` off; an active InputBlocker takes any point. The
 // element taken swallows the tap even when it cannot react (a disabled
-// button, a non-interactable group). A tap no element takes goes to the
-// world tap handler.
+// button, a non-interactable group). What a tap no element takes reaches is
+// the caller's business (the input routing sends it to the world).
 //
 // Taps (a press and release in place, as the platform layer reports them)
 // act: a Button runs `onClick`, a Toggle flips, a Slider takes the value
@@ -39,7 +38,7 @@ struct UiHit {
 // never click, so a tap reported after its release acts once.
 //
 // Points are screen pixels with y up from the bottom edge, like the camera's
-// screen points (SdlToScreen converts SDL event positions).
+// screen points.
 class UiInput : public WorldService {
  public:
   explicit UiInput(World& world) : world_(world) {}
@@ -53,15 +52,11 @@ class UiInput : public WorldService {
   // The topmost canvas element taking a tap at the point (after a fresh layout).
   UiHit HitTest(Vec2 screenPx);
 
-  // Called with taps no canvas element takes; returns whether the world took it.
-  void SetWorldTapHandler(std::function<bool(Vec2 screenPx)> handler) { worldTap_ = std::move(handler); }
-
   // The control the pointer holds now, if any.
   Selectable* pressed() const;
 
  private:
   World& world_;
-  std::function<bool(Vec2)> worldTap_;
   Ref<Selectable> pressControl_;
   bool pressInteractable_ = false;
   bool down_ = false;

@@ -12,145 +12,43 @@
 namespace {
 
 using ojson = nlohmann::ordered_json;
-using Problem = std::optional<std::string>;  // set when a value cannot be taken
 
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-std::string Got(const ojson& j) {
-  if (j.is_number_float()) return "got non-integer number";
-  return std::string("got ") + j.type_name();
+// Data files are written by hand: a misspelt field is reported, not ignored.
+constexpr records::ReadOptions kStrict{.unknownFieldsAreFaults = true};
+
+// Reads one object entry of a file ("items.json: item \"X\"") through its
+// record's field list; `extra` may read or check more fields by hand. Every
+// fault is reported against the entry. Returns whether there was none.
+template <class T, class Extra>
+bool ReadEntry(const ojson& j, const std::string& where, std::vector<std::string>& errors, T& out, Extra&& extra) {
+  if (!j.is_object()) {
+    errors.push_back(where + ": expected object, " + records::Got(j));
+    return false;
+  }
+  std::vector<records::Fault> faults;
+  records::Reader<ojson> reader(kStrict, faults);
+  records::ObjectReader<ojson> fields(reader, j);
+  T::Fields(out, fields);
+  extra(fields);
+  fields.Finish();
+  for (const records::Fault& f : faults) errors.push_back(where + ": " + records::Describe(f));
+  return faults.empty();
 }
 
-// ---- single values ---------------------------------------------------------
-
-Problem Convert(const ojson& j, int32_t& out) {
-  if (!j.is_number_integer()) return "expected integer, " + Got(j);
-  if (j.is_number_unsigned()) {
-    auto v = j.get<uint64_t>();
-    if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return "integer out of 32-bit range";
-    out = static_cast<int32_t>(v);
-    return std::nullopt;
-  }
-  auto v = j.get<int64_t>();
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-    return "integer out of 32-bit range";
-  out = static_cast<int32_t>(v);
-  return std::nullopt;
+template <class T>
+bool ReadEntry(const ojson& j, const std::string& where, std::vector<std::string>& errors, T& out) {
+  return ReadEntry(j, where, errors, out, [](records::ObjectReader<ojson>&) {});
 }
 
-Problem Convert(const ojson& j, float& out) {
-  if (!j.is_number()) return std::string("expected number, got ") + j.type_name();
-  double d = j.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return "number out of 32-bit float range";
-  out = static_cast<float>(d);
-  return std::nullopt;
+// A single value (a name in a list): the problem, or none.
+template <class T>
+records::Problem ReadPlain(const ojson& j, T& out) {
+  std::vector<records::Fault> faults = records::ReadRecord(j, out, kStrict);
+  if (faults.empty()) return std::nullopt;
+  return records::Describe(faults.front());
 }
-
-Problem Convert(const ojson& j, bool& out) {
-  if (!j.is_boolean()) return "expected boolean, " + Got(j);
-  out = j.get<bool>();
-  return std::nullopt;
-}
-
-Problem Convert(const ojson& j, std::string& out) {
-  if (!j.is_string()) return "expected string, " + Got(j);
-  out = j.get<std::string>();
-  return std::nullopt;
-}
-
-Problem Convert(const ojson& j, std::vector<std::string>& out) {
-  if (!j.is_array()) return "expected array, " + Got(j);
-  std::vector<std::string> result;
-  for (std::size_t i = 0; i < j.size(); ++i) {
-    std::string s;
-    if (auto p = Convert(j[i], s)) return "entry " + std::to_string(i) + ": " + *p;
-    result.push_back(std::move(s));
-  }
-  out = std::move(result);
-  return std::nullopt;
-}
-
-Problem Convert(const ojson& j, ItemType& out) {
-  if (!j.is_string()) return "expected item type name, " + Got(j);
-  auto t = ItemTypeFromName(j.get<std::string>());
-  if (!t) return "unknown item type " + Quote(j.get<std::string>());
-  out = *t;
-  return std::nullopt;
-}
-
-Problem Convert(const ojson& j, DescriptionData& out) {
-  if (!j.is_object()) return "expected object, " + Got(j);
-  DescriptionData d;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    std::string* target = it.key() == "name" ? &d.name : it.key() == "desc" ? &d.desc : nullptr;
-    if (!target) return "unknown field " + Quote(it.key());
-    if (auto p = Convert(it.value(), *target)) return "field " + Quote(it.key()) + ": " + *p;
-  }
-  out = std::move(d);
-  return std::nullopt;
-}
-
-// ---- one object entry of a file --------------------------------------------
-
-// Reads the fields of one entry ("items.json: item \"X\"") and reports each
-// missing, malformed or unknown field against it.
-class EntryReader {
- public:
-  EntryReader(std::vector<std::string>& errors, std::string where, const ojson& j)
-      : errors_(errors), where_(std::move(where)), j_(j) {
-    if (!j_.is_object()) {
-      errors_.push_back(where_ + ": expected object, " + Got(j_));
-      ok_ = false;
-    }
-  }
-
-  template <typename T>
-  void Required(const char* key, T& out) {
-    Take(key, out, true);
-  }
-  template <typename T>
-  void Optional(const char* key, T& out) {
-    Take(key, out, false);
-  }
-
-  // Reports fields that no Required/Optional call asked for (typing errors in
-  // the data). Returns whether the entry was read without fault.
-  bool Finish() {
-    if (!j_.is_object()) return false;
-    for (auto it = j_.begin(); it != j_.end(); ++it) {
-      if (!seen_.count(it.key())) Fail(it.key(), "unknown field");
-    }
-    return ok_;
-  }
-
-  void Fail(std::string_view key, const std::string& problem) {
-    errors_.push_back(where_ + ": field " + Quote(key) + ": " + problem);
-    ok_ = false;
-  }
-  // Marks a field read by hand as known.
-  void Known(const char* key) { seen_.insert(key); }
-  bool HasField(const char* key) const { return j_.is_object() && j_.contains(key); }
-  const std::string& where() const { return where_; }
-
- private:
-  template <typename T>
-  void Take(const char* key, T& out, bool required) {
-    seen_.insert(key);
-    if (!j_.is_object()) return;
-    auto it = j_.find(key);
-    if (it == j_.end()) {
-      if (required) Fail(key, "missing");
-      return;
-    }
-    if (auto p = Convert(*it, out)) Fail(key, *p);
-  }
-
-  std::vector<std::string>& errors_;
-  std::string where_;
-  const ojson& j_;
-  std::set<std::string, std::less<>> seen_;
-  bool ok_ = true;
-};
 
 // ---- files -----------------------------------------------------------------
 
@@ -173,7 +71,7 @@ std::optional<ojson> ReadFile(const std::filesystem::path& dir, const std::strin
 
 bool Expect(const ojson& j, bool array, const std::string& file, std::vector<std::string>& errors) {
   if (array ? j.is_array() : j.is_object()) return true;
-  errors.push_back(file + ": expected " + (array ? "array" : "object") + " at top level, " + Got(j));
+  errors.push_back(file + ": expected " + (array ? "array" : "object") + " at top level, " + records::Got(j));
   return false;
 }
 
@@ -198,35 +96,26 @@ void LoadItems(const ojson& j, DataCatalogue& cat, std::map<std::string, HerbTre
                std::vector<std::string>& errors) {
   if (!Expect(j, false, kItems, errors)) return;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    EntryReader r(errors, std::string(kItems) + ": item " + Quote(it.key()), it.value());
     ItemData item;
     item.name = it.key();
-    r.Required("type", item.type);
-    r.Required("image", item.image);
-    r.Optional("TH", item.TH);
-    r.Optional("EN", item.EN);
-    r.Optional("ES", item.ES);
-    r.Optional("FR", item.FR);
-    r.Required("price", item.price);
-    r.Required("value", item.value);
-    r.Optional("reward", item.reward);
-    r.Required("obj", item.obj);
     HerbTree tree;
-    if (item.type == ItemType::Herb) {
-      // A herb's growth time and plant cannot fall back to defaults unnoticed.
-      r.Required("addValue", item.addValue);
-      r.Required("tree", tree.tree);
-    } else {
-      r.Optional("addValue", item.addValue);
-      if (r.HasField("tree")) r.Fail("tree", "only herb items have a plant");
-      r.Known("tree");
-    }
-    if (item.price < 0) r.Fail("price", "must not be negative");
-    if (item.value < 0) r.Fail("value", "must not be negative");
-    if (item.type == ItemType::Herb && item.addValue < 1) r.Fail("addValue", "a growth step lasts at least 1 second");
     // Kept even when faulty, so that references to it do not report it as
     // missing too; a catalogue with faults is never handed out.
-    r.Finish();
+    ReadEntry(it.value(), std::string(kItems) + ": item " + Quote(it.key()), errors, item,
+              [&](records::ObjectReader<ojson>& r) {
+                if (item.type == ItemType::Herb) {
+                  // A herb's growth time and plant cannot fall back to defaults unnoticed.
+                  if (!r.Has("addValue")) r.Fail("addValue", "missing");
+                  r.Required("tree", tree.tree);
+                } else {
+                  if (r.Has("tree")) r.Fail("tree", "only herb items have a plant");
+                  r.Known("tree");
+                }
+                if (item.price < 0) r.Fail("price", "must not be negative");
+                if (item.value < 0) r.Fail("value", "must not be negative");
+                if (item.type == ItemType::Herb && item.addValue < 1)
+                  r.Fail("addValue", "a growth step lasts at least 1 second");
+              });
     trees[item.name] = tree;
     cat.items.emplace(item.name, std::move(item));
   }
@@ -239,7 +128,7 @@ void LoadHerbs(const ojson& j, DataCatalogue& cat, const std::map<std::string, H
   for (std::size_t i = 0; i < j.size(); ++i) {
     std::string where = std::string(kHerbs) + ": herb kind " + std::to_string(i);
     std::string name;
-    if (auto p = Convert(j[i], name)) {
+    if (auto p = ReadPlain(j[i], name)) {
       errors.push_back(where + ": " + *p);
       continue;
     }
@@ -273,13 +162,8 @@ void LoadRecipes(const ojson& j, DataCatalogue& cat, std::vector<std::string>& e
     if (j[i].is_object()) {
       if (auto n = j[i].find("name"); n != j[i].end() && n->is_string()) where += " (" + Quote(n->get<std::string>()) + ")";
     }
-    EntryReader r(errors, where, j[i]);
     RecipeData recipe;
-    r.Required("name", recipe.name);
-    r.Optional("potionName", recipe.potionName);
-    r.Required("ingredients", recipe.ingredients);
-    r.Optional("time", recipe.time);
-    if (!r.Finish()) continue;
+    if (!ReadEntry(j[i], where, errors, recipe)) continue;
     recipe.FillPotionName();
     bool ok = true;
     auto fail = [&](const std::string& problem) {
@@ -314,7 +198,7 @@ void LoadLookLists(const ojson& j, DataCatalogue& cat, std::vector<std::string>&
   for (auto it = j.begin(); it != j.end(); ++it) {
     std::string where = std::string(kLookLists) + ": look list " + Quote(it.key());
     std::vector<std::string> names;
-    if (auto p = Convert(it.value(), names)) {
+    if (auto p = ReadPlain(it.value(), names)) {
       errors.push_back(where + ": " + *p);
       continue;
     }
@@ -338,7 +222,7 @@ void LoadRoomObjects(const ojson& j, DataCatalogue& cat, std::vector<std::string
   for (auto it = j.begin(); it != j.end(); ++it) {
     std::string where = std::string(kRoomObjects) + ": room object " + Quote(it.key());
     std::string list;
-    if (auto p = Convert(it.value(), list)) {
+    if (auto p = ReadPlain(it.value(), list)) {
       errors.push_back(where + ": " + *p);
       continue;
     }
@@ -353,13 +237,9 @@ void LoadRoomObjects(const ojson& j, DataCatalogue& cat, std::vector<std::string
 void LoadMessages(const ojson& j, DataCatalogue& cat, std::vector<std::string>& errors) {
   if (!Expect(j, false, kMessages, errors)) return;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    EntryReader r(errors, std::string(kMessages) + ": message " + Quote(it.key()), it.value());
     ConversationScript m;
-    r.Required("TH", m.TH);
-    r.Required("EN", m.EN);
-    r.Required("ES", m.ES);
-    r.Required("FR", m.FR);
-    if (r.Finish()) cat.messages.emplace(it.key(), std::move(m));
+    if (ReadEntry(it.value(), std::string(kMessages) + ": message " + Quote(it.key()), errors, m))
+      cat.messages.emplace(it.key(), std::move(m));
   }
   for (const char* key : kRequiredMessages) {
     if (!j.contains(key)) errors.push_back(std::string(kMessages) + ": message " + Quote(key) + ": missing");
@@ -369,11 +249,9 @@ void LoadMessages(const ojson& j, DataCatalogue& cat, std::vector<std::string>& 
 void LoadCustomers(const ojson& j, DataCatalogue& cat, std::vector<std::string>& errors) {
   if (!Expect(j, true, kCustomers, errors)) return;
   for (std::size_t i = 0; i < j.size(); ++i) {
-    EntryReader r(errors, std::string(kCustomers) + ": customer kind " + std::to_string(i), j[i]);
     CustomerInfo c;
-    r.Required("Sprite", c.Sprite);
-    r.Required("male", c.male);
-    if (r.Finish()) cat.customers.push_back(std::move(c));
+    if (ReadEntry(j[i], std::string(kCustomers) + ": customer kind " + std::to_string(i), errors, c))
+      cat.customers.push_back(std::move(c));
   }
 }
 
@@ -381,34 +259,13 @@ void LoadOutfits(const ojson& j, DataCatalogue& cat, std::vector<std::string>& e
   if (!Expect(j, false, kOutfits, errors)) return;
   for (auto it = j.begin(); it != j.end(); ++it) {
     std::string where = std::string(kOutfits) + ": part " + Quote(it.key());
-    EntryReader r(errors, where, it.value());
     OutfitPartData part;
     part.panelName = it.key();
-    r.Required("unwearable", part.unwearable);
-    bool ok = true;
-    if (it.value().is_object()) {
-      auto pieces = it.value().find("pieces");
-      if (pieces == it.value().end()) {
-        r.Fail("pieces", "missing");
-      } else if (!pieces->is_array()) {
-        r.Fail("pieces", "expected array, " + Got(*pieces));
-      } else {
-        for (std::size_t i = 0; i < pieces->size(); ++i) {
-          EntryReader pr(errors, where + ": piece " + std::to_string(i), (*pieces)[i]);
-          CharPriceData piece;
-          pr.Required("sprite", piece.sprite);
-          pr.Optional("obj", piece.obj);
-          pr.Required("price", piece.price);
-          if (piece.price < 0) pr.Fail("price", "must not be negative");
-          if (pr.Finish())
-            part.charPrices.push_back(std::move(piece));
-          else
-            ok = false;
-        }
-      }
-    }
-    r.Known("pieces");  // read by hand above
-    if (r.Finish() && ok) cat.outfits.push_back(std::move(part));
+    bool ok = ReadEntry(it.value(), where, errors, part, [&](records::ObjectReader<ojson>& r) {
+      for (const CharPriceData& piece : part.charPrices)
+        if (piece.price < 0) r.Fail("pieces", "a price must not be negative");
+    });
+    if (ok) cat.outfits.push_back(std::move(part));
   }
 }
 

@@ -12,6 +12,10 @@
 #include "game/core/save_manager.h"
 #include "game/presentation/camera_size_scaler.h"
 #include "game/presentation/sound_manager.h"
+#include "game/production/brewing/caldron.h"
+#include "game/production/room/upgrade_manager.h"
+#include "game/store/tables/potion_table_manager.h"
+#include "game/store/witch/witch_manager.h"
 #include "game/ui/ui_manager.h"
 
 using namespace engine;
@@ -35,7 +39,20 @@ void GameManager::Awake() {
   sound = GetComponent<SoundManager>();
   if (GameObject* canvas = root->FindChild("Canvas")) ui = canvas->GetComponent<UIManager>();
   if (GameObject* objs = root->FindChild("Objects")) objects = objs->GetComponent<ObjectManager>();
+  FindSceneManagers();
   world().DontDestroyOnLoad(root);
+}
+
+void GameManager::FindSceneManagers() {
+  World& w = world();
+  if (!upgrade)
+    if (GameObject* g = w.Find("Scene")) upgrade.Reset(g->GetComponent<UpgradeManager>());
+  if (!witches)
+    if (GameObject* g = w.Find("Witches")) witches.Reset(g->GetComponent<WitchManager>());
+  if (!potionTables)
+    if (GameObject* g = w.Find("Scene/M/PotionTables")) potionTables.Reset(g->GetComponent<PotionTableManager>());
+  if (!caldron)
+    if (GameObject* g = w.Find("Scene/Brewing/Caldron")) caldron.Reset(g->GetComponent<Caldron>());
 }
 
 void GameManager::OnDestroy() {
@@ -43,6 +60,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
+  // The root wakes before the scene's other roots are in place; they are all there now.
+  FindSceneManagers();
   save = SaveManager::Ins;
   if (!save) {
     LogError("GameManager: the scene has no SaveManager; the game cannot start");
@@ -70,6 +89,9 @@ void GameManager::onLoaded() {
 
   if (objects) objects->Init();
   if (ui) ui->Init();
+  if (UpgradeManager* u = upgrade.get()) u->Init();
+  if (PotionTableManager* t = potionTables.get()) t->Init();
+  if (WitchManager* w = witches.get()) w->Init();
 
   if (save->data.tut == -1) {
     if (world().HasResource("Tutorial")) {
@@ -106,7 +128,7 @@ void GameManager::FadedTitle() {
     GameObject* t = tut.get();
     t->ForEachComponent([](Component* c) { c->InvokeMethod("StartTutorial"); });
   } else {
-    _started = true;
+    MarkStarted();
   }
 }
 
@@ -114,7 +136,22 @@ void GameManager::RemoveTutorial() {
   if (GameObject* t = tut.get()) world().Destroy(t);
   tut.Reset();
   save->data.tut = 1;
+  MarkStarted();
+}
+
+void GameManager::MarkStarted() {
   _started = true;
+  playing_ = true;
+  auto pending = std::move(onStarted_);
+  onStarted_.clear();
+  for (auto& fn : pending) fn();
+}
+
+void GameManager::WhenStarted(std::function<void()> fn) {
+  if (playing_)
+    fn();
+  else
+    onStarted_.push_back(std::move(fn));
 }
 
 void GameManager::CheckFinishGame() {}
@@ -151,7 +188,10 @@ void GameManager::OnApplicationPause(bool pause) {
   if (!saving) world().time().SetTimeScale(1);
 }
 
-void GameManager::SaveGame() { save->Save(); }
+void GameManager::SaveGame() {
+  if (UpgradeManager* u = upgrade.get()) u->SaveData();
+  save->Save();
+}
 
 void GameManager::onSaved() {
   // A failed write was logged by the save manager; only a real save is announced.

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <vector>
+
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
@@ -9,6 +12,10 @@ class ObjectManager;
 class SoundManager;
 class UIManager;
 class CameraSizeScaler;
+class UpgradeManager;
+class WitchManager;
+class PotionTableManager;
+class Caldron;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -31,6 +38,10 @@ class GameManager : public engine::Component {
   SoundManager* sound = nullptr;
   UIManager* ui = nullptr;
   ObjectManager* objects = nullptr;
+  engine::Ref<UpgradeManager> upgrade;             // on "Scene"
+  engine::Ref<WitchManager> witches;               // on "Witches"
+  engine::Ref<PotionTableManager> potionTables;    // on "Scene/M/PotionTables"
+  engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
 
   engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs
   bool isWand = false;
@@ -48,6 +59,9 @@ class GameManager : public engine::Component {
   void AddWandBox();
 
   bool started() const { return _started; }
+  // Runs `fn` once play has started: now, or when the title has faded and no
+  // tutorial runs any more.
+  void WhenStarted(std::function<void()> fn);
   bool isSaving() const { return saving; }
 
  private:
@@ -60,8 +74,13 @@ class GameManager : public engine::Component {
   void RemoveThanks();
   void SaveGame();
   engine::GameObject* OverlayParent() const;
+  void MarkStarted();
+  void FindSceneManagers();
 
   bool _started = false;
   bool saving = false;
   engine::Ref<engine::GameObject> thank;
+  // The title has gone and no tutorial runs: what waits for play runs now.
+  bool playing_ = false;
+  std::vector<std::function<void()>> onStarted_;
 };

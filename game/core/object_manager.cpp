@@ -7,7 +7,7 @@
 #include "game/core/save_manager.h"
 #include "game/presentation/coin_fx.h"
 #include "game/presentation/water_drop_fx.h"
-#include "game/store/item_sell.h"
+#include "game/store/tables/item_sell.h"
 
 using namespace engine;
 

@@ -21,6 +21,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -271,6 +272,14 @@ std::vector<Fault> ReadRecord(const J& j, T& out, ReadOptions options = {}) {
   Reader<J> reader(options, faults);
   reader.Read(j, out);
   return faults;
+}
+
+// For records set on objects in scene data: throws std::invalid_argument
+// naming the first fault, which the scene loader reports with the object.
+template <class J, class T>
+void ReadOrThrow(const J& j, T& out, ReadOptions options = {}) {
+  std::vector<Fault> faults = ReadRecord(j, out, options);
+  if (!faults.empty()) throw std::invalid_argument(Describe(faults.front()));
 }
 
 // ---- writing -----------------------------------------------------------------

@@ -109,6 +109,11 @@ void CameraSizeScaler::Awake() {
 
 void CameraSizeScaler::Start() { checkRatio(); }
 
+void CameraSizeScaler::Update() {
+  const auto& rs = world().Service<RenderSettings>();
+  if (rs.screenWidth() != fittedWidth_ || rs.screenHeight() != fittedHeight_) checkRatio();
+}
+
 void CameraSizeScaler::SetRatio() {
   if (Camera::main(world())) checkRatio();
 }
@@ -116,6 +121,9 @@ void CameraSizeScaler::SetRatio() {
 void CameraSizeScaler::Log(const std::string& txt) { engine::LogDebug(txt); }
 
 void CameraSizeScaler::checkRatio() {
+  const auto& screen = world().Service<RenderSettings>();
+  fittedWidth_ = screen.screenWidth();
+  fittedHeight_ = screen.screenHeight();
   Camera* cam = Camera::main(world());
   if (!canvasScaler || !cam) return;
   scaler = orientation == ORIENT::PORTRAIT ? Vec2{1080, 1920} : Vec2{1920, 1080};

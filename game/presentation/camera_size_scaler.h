@@ -46,6 +46,8 @@ class CameraSizeScaler : public engine::Component {
   void Methods(engine::MethodTable& m) override;
   void Awake() override;
   void Start() override;
+  // A window can change size while the game runs: the fitting follows it.
+  void Update() override;
 
   // Canvas units per screen pixel on the main canvas.
   float MultiplyScale() const;
@@ -57,4 +59,5 @@ class CameraSizeScaler : public engine::Component {
   void SetRatio();
   void Log(const std::string& txt);
   void ApplyReference(float s);
+  int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen size of the last fitting
 };

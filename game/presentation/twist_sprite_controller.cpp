@@ -3,12 +3,20 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
+#include "game/core/game_manager.h"
+#include "game/production/room/upgrade_manager.h"
 
 using namespace engine;
 
 UpgradeMaterials UpgradeManagerMaterials(World& world) {
   MaterialLibrary& lib = world.Service<MaterialLibrary>();
-  return {lib.Get(kSpriteShader), lib.Get(kTwistShader)};
+  std::string sprite = kSpriteShader, twist = kTwistShader;
+  if (GameManager* gm = GameManager::Ins)
+    if (UpgradeManager* um = gm->upgrade.get()) {
+      if (!um->spriteMat.empty()) sprite = um->spriteMat;
+      if (!um->twistMat.empty()) twist = um->twistMat;
+    }
+  return {lib.Get(sprite), lib.Get(twist)};
 }
 
 void TwistSpriteController::Visit(FieldVisitor& v) { v.Field("sp", sp); }

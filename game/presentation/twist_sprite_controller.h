@@ -14,10 +14,8 @@ struct UpgradeMaterials {
   engine::Material* twistMat = nullptr;
 };
 
-// Where looks get their materials. The room-object manager (UpgradeManager)
-// will own spriteMat and twistMat; until it does, they are the material
-// library's shared "Sprite" and "Twist" materials. This is the one place to
-// switch over.
+// Where looks get their materials: the room-object manager's spriteMat and
+// twistMat, else the material library's shared "Sprite" and "Twist".
 UpgradeMaterials UpgradeManagerMaterials(engine::World& world);
 
 // Build effect of a newly shown look: for 0.1 s of game time its sprite is

@@ -1,5 +1,10 @@
 #include "game/ui/money_bar.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "engine/platform/environment.h"
+#include "engine/scene/world.h"
 #include "engine/text/number_format.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
@@ -9,13 +14,39 @@
 
 using namespace engine;
 
-namespace {
-// The caps apply to the sum: whatever passes the cap is lost.
-int CappedSum(int balance, int amount, int cap) {
-  int sum = balance + amount;
-  return sum < cap ? sum : cap;
+int32_t CurrencyBar::CappedSum(int32_t balance, int64_t amount, int32_t cap) {
+  // The cap applies to the sum: whatever passes it is lost.
+  const int64_t sum = std::min<int64_t>(static_cast<int64_t>(balance) + amount, cap);
+  return static_cast<int32_t>(std::max<int64_t>(sum, std::numeric_limits<int32_t>::min()));
 }
-}  // namespace
+
+int32_t& CurrencyBar::Balance() {
+  if (!save) save = SaveManager::Ins;
+  return save->data.*balance_;
+}
+
+void CurrencyBar::InitBar() {
+  gm = GameManager::Ins;
+  save = SaveManager::Ins;
+  Show(Balance());  // shown as stored, even above the cap
+}
+
+void CurrencyBar::AddToBalance(int64_t amount) {
+  int32_t& balance = Balance();
+  balance = CappedSum(balance, amount, cap_);
+  Show(balance);
+}
+
+void CurrencyBar::Show(int32_t value) {
+  if (Text* t = label()) t->text = FormatN0(value, NumberCulture::ForLocale(world().Service<Environment>().deviceLocale()));
+}
+
+void CurrencyBar::ClampAndShow() {
+  tw.Kill();
+  int32_t& balance = Balance();
+  balance = std::min(balance, cap_);
+  Show(balance);
+}
 
 void MoneyBar::Visit(FieldVisitor& v) {
   v.Field("moneyText", moneyText);
@@ -24,30 +55,21 @@ void MoneyBar::Visit(FieldVisitor& v) {
 
 void MoneyBar::Methods(MethodTable& m) { m.Add("RefreshMoneyUI", [this] { RefreshMoneyUI(); }); }
 
+Text* MoneyBar::label() const { return moneyText.get(); }
+
 void MoneyBar::Init() {
-  gm = GameManager::Ins;
-  save = SaveManager::Ins;
-  SetMoney(save->data.money);
-  if (gm && gm->ui) gm->ui->CheckAvailableBuy();
+  InitBar();
+  CheckAvailableBuy();
 }
 
 void MoneyBar::AddMoney(int money) {
-  if (!save) save = SaveManager::Ins;
-  save->data.money = CappedSum(save->data.money, money, kCap);
-  SetMoney(save->data.money);
+  AddToBalance(money);
+  CheckAvailableBuy();
+}
+
+void MoneyBar::CheckAvailableBuy() {
   if (!gm) gm = GameManager::Ins;
   if (gm && gm->ui) gm->ui->CheckAvailableBuy();
-}
-
-void MoneyBar::SetMoney(int money) {
-  if (Text* t = moneyText.get()) t->text = FormatN0(money);
-}
-
-void MoneyBar::RefreshMoneyUI() {
-  tw.Kill();
-  if (!save) save = SaveManager::Ins;
-  if (save->data.money > kCap) save->data.money = kCap;
-  SetMoney(save->data.money);
 }
 
 void GemBar::Visit(FieldVisitor& v) {
@@ -57,25 +79,4 @@ void GemBar::Visit(FieldVisitor& v) {
 
 void GemBar::Methods(MethodTable& m) { m.Add("RefreshUI", [this] { RefreshUI(); }); }
 
-void GemBar::Init() {
-  gm = GameManager::Ins;
-  save = SaveManager::Ins;
-  SetGem(save->data.gem);
-}
-
-void GemBar::AddGem(int gem) {
-  if (!save) save = SaveManager::Ins;
-  save->data.gem = CappedSum(save->data.gem, gem, kCap);
-  SetGem(save->data.gem);
-}
-
-void GemBar::SetGem(int gem) {
-  if (Text* t = gemText.get()) t->text = FormatN0(gem);
-}
-
-void GemBar::RefreshUI() {
-  tw.Kill();
-  if (!save) save = SaveManager::Ins;
-  if (save->data.gem > kCap) save->data.gem = kCap;
-  SetGem(save->data.gem);
-}
+Text* GemBar::label() const { return gemText.get(); }

@@ -9,11 +9,16 @@
 struct TitleNameData {
   std::string TH;
   std::string EN;
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("TH", r.TH);
+    v("EN", r.EN);
+  }
   friend bool operator==(const TitleNameData&, const TitleNameData&) = default;
 };
 
 // JSON forms, so these records can be fields set on objects in scene data:
-// {"name": ..., "desc": ...} and {"TH": ..., "EN": ...}; missing keys stay empty.
+// {"name": ..., "desc": ...} and {"TH": ..., "EN": ...}; missing or null keys stay empty.
 void to_json(nlohmann::json& j, const DescriptionData& d);
 void from_json(const nlohmann::json& j, DescriptionData& d);
 void to_json(nlohmann::json& j, const TitleNameData& t);

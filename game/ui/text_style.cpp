@@ -10,23 +10,6 @@
 
 namespace {
 
-// Reads `key` of an object into `out` when present; a value of another type is an error.
-template <class T>
-void Read(const nlohmann::json& j, const char* key, T& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  if constexpr (std::is_same_v<T, int>) {
-    if (!it->is_number_integer()) throw std::invalid_argument(std::string("\"") + key + "\" must be a whole number");
-  } else {
-    if (!it->is_string()) throw std::invalid_argument(std::string("\"") + key + "\" must be a text");
-  }
-  out = it->get<T>();
-}
-
-void RequireObject(const nlohmann::json& j) {
-  if (!j.is_object()) throw std::invalid_argument("a font style must be an object");
-}
-
 bool IsPlainCode(const std::string& code) {
   return !code.empty() && code != "." && code != ".." && code.find('/') == std::string::npos &&
          code.find('\\') == std::string::npos;
@@ -34,26 +17,16 @@ bool IsPlainCode(const std::string& code) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const TextStyle& s) {
-  j = nlohmann::json{{"font", s.font}, {"size", s.size}, {"material", s.material}};
-}
-
+void to_json(nlohmann::json& j, const TextStyle& s) { j = nlohmann::json(records::Write(s)); }
 void from_json(const nlohmann::json& j, TextStyle& s) {
-  RequireObject(j);
-  TextStyle out;
-  Read(j, "font", out.font);
-  Read(j, "size", out.size);
-  Read(j, "material", out.material);
+  TextStyle out;  // a missing key takes its default
+  records::ReadOrThrow(j, out);
   s = std::move(out);
 }
-
-void to_json(nlohmann::json& j, const FontStyleDatabase& s) { j = nlohmann::json{{"font", s.font}, {"size", s.size}}; }
-
+void to_json(nlohmann::json& j, const FontStyleDatabase& s) { j = nlohmann::json(records::Write(s)); }
 void from_json(const nlohmann::json& j, FontStyleDatabase& s) {
-  RequireObject(j);
   FontStyleDatabase out;
-  Read(j, "font", out.font);
-  Read(j, "size", out.size);
+  records::ReadOrThrow(j, out);
   s = std::move(out);
 }
 

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/record_fields.h"
+
 namespace engine {
 class World;
 }
@@ -15,6 +17,12 @@ struct TextStyle {
   std::string font;
   int size = 30;
   std::string material;  // empty: the label keeps its own material
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("font", r.font);
+    v("size", r.size);
+    v("material", r.material);
+  }
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
@@ -26,6 +34,11 @@ struct TextStyle {
 struct FontStyleDatabase {
   std::string font;
   int size = 30;
+  template <class R, class V>
+  static void Fields(R& r, V& v) {
+    v("font", r.font);
+    v("size", r.size);
+  }
 };
 
 // JSON forms used by scene data: {"font": ..., "size": ..., "material": ...};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <SDL_image.h>
 
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/render/render_settings.h"
 #include "engine/platform/environment.h"
 #include "engine/app/command_line.h"
 #include "engine/platform/input_events.h"
@@ -36,6 +39,37 @@ TEST(Platform, LanguageCodes) {
   std::string device = DeviceLanguage();
   EXPECT_EQ(device.size(), 2u);
   EXPECT_EQ(NormalizeLanguageCode(device), device);
+}
+
+namespace {
+// A fake process environment for the locale look-up.
+std::map<std::string, std::string>& FakeVars() {
+  static std::map<std::string, std::string> vars;
+  return vars;
+}
+const char* FakeLookup(const char* name) {
+  auto it = FakeVars().find(name);
+  return it == FakeVars().end() ? nullptr : it->second.c_str();
+}
+}  // namespace
+
+TEST(Platform, DeviceLocaleFollowsLcAllThenLcMessagesThenLang) {
+  struct Case {
+    std::map<std::string, std::string> vars;
+    const char* locale;
+    const char* language;
+  };
+  const Case cases[] = {
+      {{{"LC_ALL", "th_TH.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "th_TH.UTF-8", "TH"},
+      {{{"LC_ALL", ""}, {"LC_MESSAGES", "fr_FR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "fr_FR.UTF-8", "FR"},
+      {{{"LANG", "es_ES.UTF-8"}}, "es_ES.UTF-8", "ES"},
+      {{{"LC_ALL", "C"}, {"LANG", "th_TH.UTF-8"}}, "C", "EN"},  // C names no language: the default
+  };
+  for (const Case& c : cases) {
+    FakeVars() = c.vars;
+    EXPECT_EQ(DeviceLocale(&FakeLookup), c.locale);
+    EXPECT_EQ(DeviceLanguage(&FakeLookup), c.language);
+  }
 }
 
 TEST(Platform, PauseDebouncerPassesOnlyChanges) {
@@ -98,12 +132,13 @@ std::vector<std::string> Translate(EventTranslator& t, std::initializer_list<SDL
   return out;
 }
 
-TEST(EventTranslator, MouseTapsAreInRendererPixels) {
+// Positions leave the translator as screen points: renderer pixels, y up from the bottom edge.
+TEST(EventTranslator, MouseTapsAreScreenPointsInRendererPixels) {
   EventTranslator t;
   t.SetSizes(540, 960, 1080, 1920);  // a high-DPI window
   EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEMOTION, 5, 5), Mouse(SDL_MOUSEBUTTONDOWN, 100, 200),
                           Mouse(SDL_MOUSEMOTION, 104, 203), Mouse(SDL_MOUSEBUTTONUP, 104, 203)}),
-            (std::vector<std::string>{"down#0@200,400", "move#0@208,406", "up#0@208,406", "tap@208,406"}));
+            (std::vector<std::string>{"down#0@200,1520", "move#0@208,1514", "up#0@208,1514", "tap@208,1514"}));
 }
 
 TEST(EventTranslator, DragIsNoTapAndReleaseWithoutPressIsIgnored) {
@@ -111,7 +146,7 @@ TEST(EventTranslator, DragIsNoTapAndReleaseWithoutPressIsIgnored) {
   t.SetSizes(540, 960, 540, 960);
   EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 100, 100), Mouse(SDL_MOUSEBUTTONUP, 100, 200),
                           Mouse(SDL_MOUSEBUTTONUP, 10, 10)}),
-            (std::vector<std::string>{"down#0@100,100", "up#0@100,200"}));
+            (std::vector<std::string>{"down#0@100,860", "up#0@100,760"}));
 }
 
 TEST(EventTranslator, FingersTapOnceEach) {
@@ -121,8 +156,36 @@ TEST(EventTranslator, FingersTapOnceEach) {
   EXPECT_EQ(Translate(t, {Finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f), Mouse(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID),
                           Finger(SDL_FINGERDOWN, 4, 0.1f, 0.1f), Finger(SDL_FINGERUP, 3, 0.5f, 0.25f),
                           Mouse(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERUP, 4, 0.9f, 0.9f)}),
-            (std::vector<std::string>{"down#4@540,480", "down#5@108,192", "up#4@540,480", "tap@540,480",
-                                      "up#5@972,1728"}));
+            (std::vector<std::string>{"down#4@540,1440", "down#5@108,1728", "up#4@540,1440", "tap@540,1440",
+                                      "up#5@972,192"}));
+}
+
+TEST(EventTranslator, AWideOutputCountsFromItsCentredPicture) {
+  EventTranslator t;
+  t.SetSizes(1920, 1080, 1920, 1080);
+  t.SetView(656, 0, 608, 1080);
+  EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 700, 100), Mouse(SDL_MOUSEBUTTONUP, 700, 100),
+                          Mouse(SDL_MOUSEBUTTONDOWN, 100, 100), Mouse(SDL_MOUSEBUTTONUP, 100, 100)}),
+            (std::vector<std::string>{"down#0@44,980", "up#0@44,980", "tap@44,980"}))
+      << "a press in the margin does nothing";
+}
+
+TEST(AppView, AWideScreenShowsTheUprightPictureCentred) {
+  struct Case {
+    int w, h, viewW, viewH;
+  };
+  for (Case c : {Case{1920, 1080, 608, 1080}, Case{1080, 1920, 1080, 1920}, Case{1536, 2048, 1536, 2048}}) {
+    AppOptions o = TinyHeadless();
+    o.width = c.w, o.height = c.h;
+    o.portraitAspect = 1080.0f / 1920.0f;
+    App app(o);
+    std::string error;
+    ASSERT_TRUE(app.Init(&error)) << error;
+    EXPECT_EQ(app.width(), c.viewW);
+    EXPECT_EQ(app.height(), c.viewH);
+    // Cameras and the canvas fit the picture, not the whole output.
+    EXPECT_EQ(app.world().Service<RenderSettings>().screenWidth(), c.viewW);
+  }
 }
 
 TEST(EventTranslator, WindowStates) {
@@ -140,7 +203,7 @@ TEST(EventTranslator, FocusLossForgetsHeldPointers) {
   EventTranslator t;
   EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 1, 1), Window(SDL_WINDOWEVENT_FOCUS_LOST),
                           Mouse(SDL_MOUSEBUTTONUP, 1, 1)}),
-            (std::vector<std::string>{"down#0@1,1", "pause"}));
+            (std::vector<std::string>{"down#0@1,0", "pause"}));
 }
 
 // ---- the app's pause path

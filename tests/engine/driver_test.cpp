@@ -225,8 +225,8 @@ TEST_F(DriverRun, TapWithoutAScreenPlaceGoesStraightToTheObject) {
 
 TEST_F(DriverRun, TapOnScreenGoesThroughTheInputRouting) {
   std::vector<std::string> seen;
-  app->SetScreenPointHook([](World&, GameObject& g, int w, int h) -> std::optional<Vec2> {
-    if (g.name() == "Box") return Vec2{w / 2.0f, h / 4.0f};
+  app->SetScreenPointHook([this](World&, GameObject& g) -> std::optional<Vec2> {
+    if (g.name() == "Box") return Vec2{app->width() / 2.0f, app->height() / 4.0f};
     return Vec2{-5, 0};  // off screen
   });
   app->SetPointerHook([&](World&, const PointerEvent& e) {
@@ -237,8 +237,9 @@ TEST_F(DriverRun, TapOnScreenGoesThroughTheInputRouting) {
     return true;
   });
   app->world().CreateObject("Far")->AddComponent<DriverProbe>();
+  // tap-at counts from the top-left corner; the game gets screen points, y up.
   ASSERT_EQ(Run("frames 1\ntap Scene/Box\ntap-at 1 2\ntap Far\n"), kDriverOk) << err.str();
-  EXPECT_EQ(seen, (std::vector<std::string>{"down", "up", "tap 30,25", "down", "up", "tap 1,2"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "up", "tap 30,25", "down", "up", "tap 1,98"}));
   EXPECT_EQ(probe->taps, 0);  // the routing decides, not the driver
   EXPECT_EQ(app->world().Find("Far")->GetComponent<DriverProbe>()->taps, 1);
 }

@@ -7,10 +7,15 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 
 using namespace engine;
 
 namespace {
+
+constexpr int kBlockerLayer = 2;
 
 struct TapCounter : Component {
   int taps = 0;
@@ -23,7 +28,7 @@ struct TapWorldTest : ::testing::Test {
     world.Service<RenderSettings>().SetScreenSize(100, 200);
     GameObject* cam = world.CreateObject("Camera");
     cam->AddComponent<Camera>()->orthographicSize = 10;  // 20 units tall: 10 px per unit
-    input::UseDrawOrderForTaps(world);
+    input::UseDrawOrderForTaps(world, ~(1u << kBlockerLayer));
   }
   TapCounter* Box(const char* name, Vec2 at, int order, int layer = 0) {
     GameObject* g = world.CreateObject(name);
@@ -42,23 +47,55 @@ struct TapWorldTest : ::testing::Test {
 TEST_F(TapWorldTest, TopmostByDrawOrderTakesTheTapAndBlockersAreIgnored) {
   TapCounter* back = Box("Back", {0, 0}, 0);
   TapCounter* front = Box("Front", {0.5f, 0}, 5);
-  TapCounter* nav = Box("Nav", {0, 0}, 9, input::kIgnoreTapsLayer);
+  TapCounter* nav = Box("Nav", {0, 0}, 9, kBlockerLayer);
   world.Step(1 / 60.f);
 
   // Screen centre (50, 100) is world (0, 0): both boxes lie under it.
-  EXPECT_TRUE(input::TapWorld(world, {50, 100}, 200));
+  EXPECT_TRUE(input::TapWorld(world, {50, 100}));
   EXPECT_EQ(front->taps, 1);
   EXPECT_EQ(back->taps, 0);
   EXPECT_EQ(nav->taps, 0);
   // Left of the front box only the back one is hit.
-  EXPECT_TRUE(input::TapWorld(world, {42, 100}, 200));
+  EXPECT_TRUE(input::TapWorld(world, {42, 100}));
   EXPECT_EQ(back->taps, 1);
-  EXPECT_FALSE(input::TapWorld(world, {5, 5}, 200));
+  EXPECT_FALSE(input::TapWorld(world, {5, 5}));
 
   // A covered object has no point where a tap would reach it.
-  EXPECT_FALSE(input::WorldTapPoint(world, *back->gameObject(), 100, 200).has_value());
-  auto p = input::WorldTapPoint(world, *front->gameObject(), 100, 200);
+  EXPECT_FALSE(input::WorldTapPoint(world, *back->gameObject()).has_value());
+  auto p = input::WorldTapPoint(world, *front->gameObject());
   ASSERT_TRUE(p.has_value());
   EXPECT_NEAR(p->x, 55, 0.01);
   EXPECT_NEAR(p->y, 100, 0.01);
+}
+
+TEST_F(TapWorldTest, CanvasTakesItsTapsFirstAndTheRestReachTheWorld) {
+  TapCounter* high = Box("High", {0, 5}, 0);  // above the centre: screen y 150, counted up
+  world.Service<RenderSettings>().SetScreenSize(100, 200);
+  GameObject* canvasObj = world.CreateObject("Canvas");
+  canvasObj->AddComponent<Canvas>();
+  canvasObj->AddComponent<RectTransform>();
+  GameObject* panel = world.CreateObject("Panel", canvasObj);
+  auto* rect = panel->AddComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 0.5f};  // the lower half of the screen
+  rect->sizeDelta = {0, 0};
+  panel->AddComponent<Image>();
+  TapCounter* panelTaps = panel->AddComponent<TapCounter>();
+  world.Step(1 / 60.f);
+
+  EXPECT_TRUE(input::Tap(world, {50, 150}));
+  EXPECT_EQ(high->taps, 1);
+  EXPECT_EQ(panelTaps->taps, 0);
+  // A world box under the panel does not get the tap: the canvas took it.
+  Box("Low", {0, -5}, 0);
+  world.Step(1 / 60.f);
+  EXPECT_TRUE(input::Tap(world, {50, 50}));
+  EXPECT_EQ(panelTaps->taps, 1);
+  EXPECT_EQ(world.Find("Low")->GetComponent<TapCounter>()->taps, 0);
+  // The tap point of a world object is a screen point the routing takes back to it.
+  auto p = input::TapPoint(world, *high->gameObject());
+  ASSERT_TRUE(p.has_value());
+  EXPECT_NEAR(p->y, 150, 0.01);
+  EXPECT_TRUE(input::Tap(world, *p));
+  EXPECT_EQ(high->taps, 2);
 }

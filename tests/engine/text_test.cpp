@@ -93,7 +93,8 @@ TEST(NumberFormat, SeparatorFollowsCulture) {
   EXPECT_EQ(FormatN0(1234567, NumberCulture::ForLocale("en-US")), "1,234,567");
   EXPECT_EQ(FormatN0(1234567, NumberCulture::ForLocale("th_TH")), "1,234,567");
   EXPECT_EQ(FormatN0(-1234567, NumberCulture::ForLocale("es-ES")), "-1.234.567");
-  EXPECT_EQ(FormatN0(12345, NumberCulture::ForLocale("fr")), "12\u00A0345");
+  EXPECT_EQ(FormatN0(12345, NumberCulture::ForLocale("fr")), "12\u202F345");
+  EXPECT_EQ(FormatN0(12345, NumberCulture::ForLocale("ru_RU")), "12\u00A0345");
   EXPECT_EQ(FormatN0(12345, NumberCulture::ForLocale("")), "12,345");
   EXPECT_EQ(FormatN0(12345, NumberCulture{"'", "-"}), "12'345");
 }

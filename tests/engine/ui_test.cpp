@@ -184,10 +184,12 @@ class UiTapTest : public ::testing::Test {
  protected:
   UiTapTest() : cw(1080, 1920) {
     input = &cw.world.Service<UiInput>();
-    input->SetWorldTapHandler([this](Vec2) {
-      ++worldTaps;
-      return true;
-    });
+  }
+  // A tap as the routing makes it: what no canvas element takes goes on to the world.
+  UiHit Tap(Vec2 p) {
+    UiHit hit = input->Tap(p);
+    if (!hit.taken()) ++worldTaps;
+    return hit;
   }
 
   Button* AddButton(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, int* clicks) {
@@ -211,17 +213,17 @@ TEST_F(UiTapTest, CanvasBeforeWorldAndTopmostSiblingWins) {
   AddButton(cw.root, "Back", {0, 0}, {300, 300}, &back);
   AddButton(cw.root, "Front", {100, 0}, {300, 300}, &front);
   Start();
-  input->Tap(At(150, 0));  // both overlap here: the later sibling is in front
+  Tap(At(150, 0));  // both overlap here: the later sibling is in front
   EXPECT_EQ(front, 1);
   EXPECT_EQ(back, 0);
-  input->Tap(At(-120, 0));
+  Tap(At(-120, 0));
   EXPECT_EQ(back, 1);
   EXPECT_EQ(worldTaps, 0);
-  input->Tap(At(0, 500));  // nothing of the canvas there
+  Tap(At(0, 500));  // nothing of the canvas there
   EXPECT_EQ(worldTaps, 1);
   // Reordering siblings reorders the taps.
   cw.world.Find("Canvas/Back")->transform().SetAsLastSibling();
-  input->Tap(At(150, 0));
+  Tap(At(150, 0));
   EXPECT_EQ(back, 2);
 }
 
@@ -232,7 +234,7 @@ TEST_F(UiTapTest, HigherSortingCanvasIsOnTop) {
   AddButton(top, "High", {0, 0}, {200, 200}, &high);
   AddButton(cw.root, "Low", {0, 0}, {200, 200}, &low);  // later in the hierarchy, lower canvas
   Start();
-  input->Tap(At(0, 0));
+  Tap(At(0, 0));
   EXPECT_EQ(high, 1);
   EXPECT_EQ(low, 0);
 }
@@ -242,7 +244,7 @@ TEST_F(UiTapTest, DisabledControlsSwallowTapsAndBlockersCoverWhatIsBeneath) {
   Button* b = AddButton(cw.root, "Button", {0, 0}, {200, 200}, &clicks);
   Start();
   b->interactable = false;
-  UiHit hit = input->Tap(At(0, 0));
+  UiHit hit = Tap(At(0, 0));
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(worldTaps, 0) << "a disabled button still covers the world";
   EXPECT_FALSE(hit.interactable);
@@ -252,14 +254,14 @@ TEST_F(UiTapTest, DisabledControlsSwallowTapsAndBlockersCoverWhatIsBeneath) {
   blocker->AddComponent<InputBlocker>();
   AddButton(cw.root, "Above", {0, 400}, {200, 200}, &above);
   Start();
-  input->Tap(At(0, 0));
-  input->Tap(At(400, -700));  // far from every element
+  Tap(At(0, 0));
+  Tap(At(400, -700));  // far from every element
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(worldTaps, 0);
-  input->Tap(At(0, 400));  // drawn after the blocker
+  Tap(At(0, 400));  // drawn after the blocker
   EXPECT_EQ(above, 1);
   blocker->SetActive(false);
-  input->Tap(At(0, 0));
+  Tap(At(0, 0));
   EXPECT_EQ(clicks, 1);
 }
 
@@ -272,7 +274,7 @@ TEST_F(UiTapTest, CanvasGroupRules) {
   Start();
 
   group->interactable = false;  // covers, does not react, and looks disabled
-  input->Tap(At(0, 0));
+  Tap(At(0, 0));
   EXPECT_EQ(upper + lower + worldTaps, 0);
   ForceLayout(cw.world);
   auto* upperImage = cw.world.Find("Canvas/Panel/Upper")->GetComponent<Image>();
@@ -280,14 +282,14 @@ TEST_F(UiTapTest, CanvasGroupRules) {
 
   group->interactable = true;
   group->blocksRaycasts = false;  // taps pass through the panel to what is beneath
-  input->Tap(At(0, 0));
+  Tap(At(0, 0));
   EXPECT_EQ(upper, 0);
   EXPECT_EQ(lower, 1);
-  input->Tap(At(0, 600));
+  Tap(At(0, 600));
   EXPECT_EQ(worldTaps, 1);
 
   group->blocksRaycasts = true;
-  input->Tap(At(0, 0));
+  Tap(At(0, 0));
   EXPECT_EQ(upper, 1);
 }
 
@@ -298,13 +300,13 @@ TEST_F(UiTapTest, MasksClipTaps) {
   view->AddComponent<Mask>();
   Button* b = AddButton(view, "Long", {0, 0}, {600, 100}, &clicks);
   Start();
-  input->Tap(At(250, 0));  // on the button, outside the mask
+  Tap(At(250, 0));  // on the button, outside the mask
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(worldTaps, 1);
-  input->Tap(At(50, 0));
+  Tap(At(50, 0));
   EXPECT_EQ(clicks, 1);
   b->GetComponent<Image>()->maskable = false;  // drawn and tapped outside the mask
-  input->Tap(At(250, 0));
+  Tap(At(250, 0));
   EXPECT_EQ(clicks, 2);
 }
 
@@ -315,7 +317,7 @@ TEST_F(UiTapTest, TapsReachComponentsAndPressesOnlyShowThePress) {
   GameObject* picture = AddBox(cw.world, b->gameObject(), "Picture", {0, 0}, {100, 100});
   AddImage(picture);  // a child picture takes the tap; the slot's button reacts
   Start();
-  UiHit hit = input->Tap(At(0, 0));
+  UiHit hit = Tap(At(0, 0));
   EXPECT_EQ(hit.target, picture);
   EXPECT_EQ(hit.receiver, b->gameObject());
   EXPECT_EQ(clicks, 1);
@@ -345,9 +347,9 @@ TEST_F(UiTapTest, TapCanvasPathAndVerticalScale) {
 
   // A box squashed to a quarter of its height takes taps only there.
   b->transform().SetLocalScale({1, 0.25f, 1});
-  input->Tap(At(0, -300 + 30));
+  Tap(At(0, -300 + 30));
   EXPECT_EQ(clicks, 1);
-  input->Tap(At(0, -300 + 10));
+  Tap(At(0, -300 + 10));
   EXPECT_EQ(clicks, 2);
   b->transform().SetLocalScale({1, 1, 1});
 
@@ -379,16 +381,16 @@ TEST_F(UiTapTest, TogglesAndGroups) {
   Start();
   EXPECT_TRUE(toggles[0]->graphic->enabled());
   EXPECT_FALSE(toggles[1]->graphic->enabled());
-  input->Tap(At(0, 0));  // the middle one
+  Tap(At(0, 0));  // the middle one
   EXPECT_TRUE(toggles[1]->isOn);
   EXPECT_FALSE(toggles[0]->isOn);
   EXPECT_TRUE(toggles[1]->graphic->enabled());
   EXPECT_FALSE(toggles[0]->graphic->enabled());
   EXPECT_EQ(changes, (std::vector<int>{1, 1, 0}));
-  input->Tap(At(0, 0));  // the group keeps one on
+  Tap(At(0, 0));  // the group keeps one on
   EXPECT_TRUE(toggles[1]->isOn);
   grp->allowSwitchOff = true;
-  input->Tap(At(0, 0));
+  Tap(At(0, 0));
   EXPECT_FALSE(toggles[1]->isOn);
 }
 
@@ -425,7 +427,7 @@ TEST_F(UiTapTest, SliderFollowsPressAndDrag) {
   EXPECT_NEAR(ScreenPositionOf(handle)->x, 540 - 200 + 0.8f * 400, 0.01f);
   slider->SetValueWithoutNotify(2);
   EXPECT_EQ(seen.size(), 4u);
-  input->Tap(At(0, 0));  // a tap sets the value under it
+  Tap(At(0, 0));  // a tap sets the value under it
   EXPECT_FLOAT_EQ(slider->value, 5);
   EXPECT_EQ(worldTaps, 0);
 }

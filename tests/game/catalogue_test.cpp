@@ -132,8 +132,11 @@ TEST_F(ShippedCatalogue, EveryPotionBrewsInTheColourOfItsBottle) {
   }
   // Each recipe makes a potion of its own; every potion sold has a recipe.
   EXPECT_EQ(brewed.size(), cat().recipes.size());
-  for (const auto& [name, item] : cat().items)
-    if (item.type == ItemType::Potion) EXPECT_TRUE(brewed.count(name)) << name;
+  for (const auto& [name, item] : cat().items) {
+    if (item.type == ItemType::Potion) {
+      EXPECT_TRUE(brewed.count(name)) << name;
+    }
+  }
 }
 
 // Sprite names used by an object template, its children included.

@@ -78,7 +78,6 @@ TEST_F(DialogsTest, BoxesStartHiddenAndPopInOverADarkenedBackdropThatTakesEveryT
 
   engine::UiHit hit = input.HitTest(behind);
   EXPECT_EQ(hit.target, confirm()->gameObject()) << "the backdrop takes taps behind the dialog";
-  EXPECT_FALSE(hit.world);
 }
 
 TEST_F(DialogsTest, ConfirmRunsItsActionOnlyOnConfirmAndOnce) {

@@ -10,7 +10,7 @@
 #include "game/core/save_manager.h"
 #include "game/game_components.h"
 #include "game/presentation/coin_fx.h"
-#include "game/store/item_sell.h"
+#include "game/store/tables/item_sell.h"
 #include "game_test_support.h"
 
 namespace fs = std::filesystem;

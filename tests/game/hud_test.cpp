@@ -1,6 +1,8 @@
 // Coin and gem counters, rising labels and screen fitting on the shipped Main scene.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/save/save_store.h"
@@ -97,6 +99,41 @@ TEST_F(HudTest, BalancesAboveTheCapShowUntilTheNextChange) {
   EXPECT_EQ(GemText(), "100");
 }
 
+TEST_F(HudTest, BalancesNearTheThirtyTwoBitLimitClampInsteadOfWrapping) {
+  Launch();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  data().money = kMax - 10;  // a record written by another version
+  ui()->money->AddMoney(100);
+  EXPECT_EQ(data().money, MoneyBar::kCap);
+  data().gem = kMax;
+  ui()->gem->AddGem(kMax);
+  EXPECT_EQ(data().gem, GemBar::kCap);
+  // No lower bound, but never past what the record holds.
+  data().money = kMin + 5;
+  ui()->money->AddMoney(-100);
+  EXPECT_EQ(data().money, kMin);
+  data().gem = kMin;
+  ui()->gem->AddGem(-1);
+  EXPECT_EQ(data().gem, kMin);
+}
+
+TEST_F(HudTest, CountersGroupDigitsAsTheDeviceCultureDoes) {
+  struct Case {
+    const char* locale;
+    const char* coins;
+  };
+  for (Case c : {Case{"en_US.UTF-8", "12,345"}, Case{"es_ES.UTF-8", "12.345"}, Case{"fr_FR.UTF-8", "12\u202F345"},
+                 Case{"th_TH.UTF-8", "12,345"}}) {
+    gametest::WriteSaveFile(dir, gametest::PlayedRecord(12345));
+    Launch();
+    world->Service<engine::Environment>().SetDeviceLanguage(c.locale);
+    ui()->money->AddMoney(0);
+    EXPECT_EQ(CoinText(), c.coins) << c.locale;
+    world.reset();
+  }
+}
+
 TEST_F(HudTest, CoinLabelRisesFadesAndReturnsAtTwoSeconds) {
   Launch();
   ObjectManager* om = GameManager::Ins->objects;
@@ -160,6 +197,25 @@ TEST(CameraSizeScalerGroups, AspectsMatchTheirGroupOrFallBack) {
       EXPECT_EQ(g, CameraSizeScaler::GroupIndex(c.group)) << c.w << "x" << c.h;
     else
       EXPECT_EQ(g, -1) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(HudTest, AResizedScreenIsFittedAgain) {
+  Launch(1080, 1920);
+  auto* scaler = world->Find("Camera")->GetComponent<CameraSizeScaler>();
+  auto* cs = world->Find("Main/Canvas")->GetComponent<engine::CanvasScaler>();
+  engine::Camera* cam = engine::Camera::main(*world);
+  struct Case {
+    int w, h;
+    const char* group;
+  };
+  for (Case c : {Case{1080, 2340, "812_375"}, Case{1536, 2048, "4_3"}, Case{1080, 1920, "16_9"}}) {
+    world->Service<engine::RenderSettings>().SetScreenSize(c.w, c.h);  // what the window reports
+    world->Step(1.0f / 60.0f);
+    const int g = CameraSizeScaler::GroupIndex(c.group);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, scaler->camSize[g]) << c.group;
+    EXPECT_FLOAT_EQ(scaler->currentCamSize, scaler->camSize[g]) << c.group;
+    EXPECT_FLOAT_EQ(cs->referenceResolution.y, 1920 * scaler->scale[g]) << c.group;
   }
 }
 

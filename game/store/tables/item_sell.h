@@ -34,6 +34,14 @@ class ItemSell : public engine::Component {
   void SortOrder(int index);
   void HideShadow();
 
+  // Still on its way to a table: not yet something a customer can take.
+  bool IsFlying() const { return flying_; }
+  // Stops the flight (its arrival callback never runs) and the pulse: the
+  // item is being taken or removed, and no tween may pull it back.
+  void KillTweens();
+
  private:
   engine::Ref<engine::Component> table_;
+  engine::TweenHandle flightX_, flightY_;
+  bool flying_ = false;
 };

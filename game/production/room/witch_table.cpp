@@ -1,0 +1,3 @@
+#include "game/production/room/witch_table.h"
+
+void WitchTable::Methods(engine::MethodTable& m) { m.Add("Command", [this] { Command(); }); }
