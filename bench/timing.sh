@@ -53,9 +53,9 @@ echo "first drawn frame, headless 1080x1920, first start (no rasters, no save): 
 echo "first drawn frame, headless 1080x1920, next start (rasters and save kept): $(printf '%s\n' "${warm[@]}" | median) ms"
 
 # ---- saves and start-up, from the benchmarks
-"$BENCH" --benchmark_filter='BM_(FirstPauseSaveOfANewGame|PauseSave|StartUpWithASave|StartUpToLoadCallback)$' \
-  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-  awk '/_median/ {sub("_median", "", $1); printf "%-40s %s %s\n", $1, $2, $3}'
+"$BENCH" --benchmark_filter='BM_(FirstPauseSaveOfANewGame|PauseSave|StartUpWithASave|StartUpToLoadCallback)(/|$)' \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
+  awk '/_median/ {sub("_median", "", $1); sub("/iterations:[0-9]+", "", $1); printf "%-40s %s %s wall, %s %s CPU\n", $1, $2, $3, $4, $5}'
 
 # ---- collider step
 "$BENCH" --benchmark_filter='BM_TriggerFrame(SameDensity)?/(1000|10000)$' 2>/dev/null |
