@@ -3,13 +3,13 @@
 #include "engine/engine_components.h"
 #include "engine/scene/component_registry.h"
 #include "engine/ui/ui_components.h"
-#include "game/core/clear_data.h"
-#include "game/core/database.h"
+#include "game/core/save/clear_data.h"
+#include "game/core/data/database.h"
 #include "game/core/game_manager.h"
 #include "game/core/object_manager.h"
-#include "game/core/save_manager.h"
-#include "game/presentation/camera_size_scaler.h"
-#include "game/presentation/coin_fx.h"
+#include "game/core/save/save_manager.h"
+#include "game/presentation/screen/camera_size_scaler.h"
+#include "game/presentation/effects/coin_fx.h"
 #include "game/presentation/presentation_components.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/clock/clock.h"
@@ -19,14 +19,16 @@
 #include "game/production/room/wall_floor_object.h"
 #include "game/production/room/witch_table.h"
 #include "game/store/counter.h"
+#include "game/store/customers/customer.h"
+#include "game/store/customers/customer_manager.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table.h"
 #include "game/store/tables/potion_table_manager.h"
 #include "game/store/witch/witch.h"
 #include "game/store/witch/witch_manager.h"
-#include "game/ui/money_bar.h"
+#include "game/ui/frame/money_bar.h"
 #include "game/ui/ui_components.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/ui_manager.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterEngineComponents(registry);
@@ -51,6 +53,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Counter>("Counter");
   registry.Register<PotionTable>("PotionTable");
   registry.Register<PotionTableManager>("PotionTableManager");
+  registry.Register<Customer>("Customer");
+  registry.Register<CustomerManager>("CustomerManager");
   registry.Register<Witch>("Witch");
   registry.Register<WitchManager>("WitchManager");
   registry.Register<UIManager>("UIManager");

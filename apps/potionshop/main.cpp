@@ -2,7 +2,9 @@
 // driver that tests and benchmarks run whole flows through.
 #include <SDL.h>
 
+#include <cctype>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -14,12 +16,15 @@
 #include "engine/app/input_router.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/stop_signals.h"
+#include "engine/save/save_store.h"
 #include "engine/audio/audio_service.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/scene/component_registry.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
+#include "game/core/start_checks.h"
 #include "game/game_components.h"
 
 namespace {
@@ -29,6 +34,20 @@ constexpr const char* kFirstScene = "Main";
 constexpr int kNavLayer = 2;
 constexpr uint32_t kTapLayers = ~(1u << kNavLayer);
 constexpr const char* kSceneHelp = "default: the shop, \"Main\"; \"UiDemo\" shows the canvas elements, \"DialogDemo\" the dialogs";
+// Exit code of a run whose last save could not be written (the log says why).
+constexpr int kExitSaveFailed = 3;
+
+// A scene the player may ask for: a plain name of a scene file in the asset
+// folder. Internal scenes (names starting with "_") and paths are not scenes.
+bool IsSceneName(const std::string& name, const std::filesystem::path& assetDir) {
+  if (name.empty() || name.size() > 64 || name[0] == '_') return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(assetDir / "scenes" / (name + ".json"), ec);
+}
+
+int Run(engine::CommandLine& cl, std::ifstream& script, const std::string& program);
 
 // The build's asset folder, else assets/ next to the program (a copied build).
 std::filesystem::path DefaultAssetDir() {
@@ -59,6 +78,11 @@ int main(int argc, char** argv) {
 
   std::ifstream script;
   if (!cl.script.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(cl.script, ec)) {
+      std::cerr << program << ": the script " << cl.script << " is not a readable file\n";
+      return 2;
+    }
     script.open(cl.script);
     if (!script) {
       std::cerr << program << ": cannot read the script " << cl.script << "\n";
@@ -72,9 +96,33 @@ int main(int argc, char** argv) {
   cl.app.org = "PotionShop";
   cl.app.appName = "PotionShop";
   if (cl.app.assetDir.empty()) cl.app.assetDir = DefaultAssetDir();
+  if (!cl.scene.empty() && !IsSceneName(cl.scene, cl.app.assetDir)) {
+    std::cerr << program << ": --scene takes the name of a scene in " << (cl.app.assetDir / "scenes").string()
+              << ", not \"" << cl.scene << "\"\n";
+    return 2;
+  }
+  engine::InstallStopSignals();
+  try {
+    return Run(cl, script, program);
+  } catch (const std::exception& e) {
+    std::cerr << program << ": " << e.what() << "\n";
+    return 1;
+  }
+}
 
+namespace {
+
+int Run(engine::CommandLine& cl, std::ifstream& script, const std::string& program) {
   RegisterGameComponents(engine::ComponentRegistry::Global());
 
+  // The save key is derived on a worker from the moment the data folder is
+  // known, while SDL starts and the scene loads.
+  std::optional<engine::SaveKeyPrefetch> keys;
+  cl.app.onDataDir = [&keys](const std::filesystem::path& dir) {
+    const std::string file = SaveManager::kFileName;
+    keys.emplace(POTION_SAVE_PASSWORD, SaveManager::kKeyLabel,
+                 std::vector<std::filesystem::path>{dir / file, dir / (file + ".bak")});
+  };
   engine::App app(cl.app);
   std::string error;
   if (!app.Init(&error)) {
@@ -91,15 +139,14 @@ int main(int argc, char** argv) {
   const bool scripted = cl.app.headless || !cl.script.empty();
   // A tap (press and release at one place) acts: a button clicks, a world object is tapped.
   app.SetTapHook([](engine::World& world, engine::Vec2 p) { return engine::input::Tap(world, p); });
-  if (!scripted) {
-    // Presses, drags and releases of a finger or the mouse move sliders and show pressed looks.
-    app.SetPointerHook([](engine::World& world, const engine::PointerEvent& e) {
-      using Phase = engine::PointerEvent::Phase;
-      if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position);
-      if (e.phase == Phase::Move) engine::input::PointerMove(world, e.position);
-      if (e.phase == Phase::Up) engine::input::PointerUp(world, e.position);
-    });
-  }
+  // Presses, drags and releases of a finger or the mouse (and the driver's drags)
+  // move sliders, show pressed looks and pan the camera.
+  app.SetPointerHook([](engine::World& world, const engine::PointerEvent& e) {
+    using Phase = engine::PointerEvent::Phase;
+    if (e.phase == Phase::Down) engine::input::PointerDown(world, e.position, e.id);
+    if (e.phase == Phase::Move) engine::input::PointerMove(world, e.position, e.id);
+    if (e.phase == Phase::Up) engine::input::PointerUp(world, e.position, e.id);
+  });
   app.SetScreenPointHook([](engine::World& world, engine::GameObject& obj) { return engine::input::TapPoint(world, obj); });
   // Headless runs draw only for screenshots; visibility must still follow the camera.
   if (cl.app.headless) app.AddFrameHook([](engine::World& world) { engine::UpdateVisibility(world); });
@@ -113,13 +160,27 @@ int main(int argc, char** argv) {
     app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
     app.world().Service<engine::AudioService>().SetSimulated(true);
   }
-  if (!app.LoadFirstScene(cl.scene.empty() ? kFirstScene : cl.scene, &error)) {
+  if (!app.LoadFirstScene(cl.scene.empty() ? kFirstScene : cl.scene, &error) ||
+      !CheckStartAssets(app.world(), &error)) {
     std::cerr << program << ": " << error << "\n";
     return 1;
   }
 
-  if (!cl.script.empty()) return engine::RunDriverScript(app, script, std::cout, std::cerr);
-  if (cl.app.headless) return engine::RunDriverStream(app, std::cin, std::cout, std::cerr);
-  app.Run();
-  return 0;
+  int code = 0;
+  if (!cl.script.empty())
+    code = engine::RunDriverScript(app, script, std::cout, std::cerr);
+  else if (cl.app.headless)
+    code = engine::RunDriverStream(app, std::cin, std::cout, std::cerr);
+  else {
+    app.Run();
+    if (int sig = engine::PendingStopSignal()) code = 128 + sig;
+  }
+  // A failed last save outranks a clean end or a stop: the player's progress is not on disk.
+  if ((code == 0 || code > 128) && SaveManager::Ins && !SaveManager::Ins->lastSaveSucceeded()) {
+    std::cerr << program << ": the game could not be saved (see the log)\n";
+    code = kExitSaveFailed;
+  }
+  return code;
 }
+
+}  // namespace

@@ -11,7 +11,9 @@
 
 #include "engine/platform/environment.h"
 #include "engine/core/log.h"
+#include "engine/core/atomic_file.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_loader.h"
 
@@ -63,24 +65,73 @@ App::~App() {
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  dataLock_.Release();
   if (tempDataDir_) {
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
   }
 }
 
+bool App::TakeDataDir(std::string* error) {
+  if (!options_.dataDir.empty()) {
+    dataDir_ = options_.dataDir;
+  } else if (options_.headless) {
+    dataDir_ = MakeTempDir(options_.appName, error);
+    if (dataDir_.empty()) return false;
+    tempDataDir_ = true;
+    LogDebug("data folder: " + dataDir_.string());
+  } else {
+    dataDir_ = PrefPath(options_.org, options_.appName);
+    if (dataDir_.empty()) {
+      *error = std::string("the system gives no folder for the game's files: ") + SDL_GetError();
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+  if (ec || !std::filesystem::is_directory(dataDir_)) {
+    *error = "cannot use the data folder " + dataDir_.string() + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  std::string why;
+  switch (dataLock_.Acquire(dataDir_, ".lock", &why)) {
+    case FolderLock::Result::Locked: break;
+    case FolderLock::Result::Busy:
+      *error = "the data folder " + dataDir_.string() + " is in use by another running copy of the game";
+      return false;
+    case FolderLock::Result::Unavailable: LogWarning("the data folder cannot be locked: " + why); break;
+  }
+  // Only now, with the folder ours: temp files left by a killed run.
+  if (int n = RemoveStaleTempFiles(dataDir_)) LogDebug("removed " + std::to_string(n) + " stale temp file(s)");
+  if (!FolderIsWritable(dataDir_, &why))
+    LogWarning("the data folder " + dataDir_.string() + " is not writable (" + why + "): the game will not be saved");
+  if (options_.onDataDir) options_.onDataDir(dataDir_);
+  return true;
+}
+
 bool App::Init(std::string* error) {
+  if (!TakeDataDir(error)) return false;
+  // Stop signals are ours (InstallStopSignals): a stop must pause and save first.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (options_.headless) {
-    // No display, no sound card, and Ctrl-C must still stop a run reading commands.
+    // No display, no sound card.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    *error = std::string("SDL start failed: ") + SDL_GetError();
+    *error = std::string(options_.headless ? "SDL start failed: " : "no display to open a window on: ") +
+             SDL_GetError() + (options_.headless ? "" : " (use --headless to run without one)");
     return false;
   }
   sdlStarted_ = true;
+  if (!options_.headless && !options_.allowWindowWithoutDisplay) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name.empty() || name == "dummy" || name == "offscreen") {
+      *error = "no display to open a window on (video driver \"" + name + "\"); use --headless to run without one";
+      return false;
+    }
+  }
   SDL_SetEventFilter(&App::EventFilter, this);
   filterInstalled_ = true;
 
@@ -109,26 +160,6 @@ bool App::Init(std::string* error) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   UpdateSizes();
 
-  if (!options_.dataDir.empty()) {
-    dataDir_ = options_.dataDir;
-  } else if (options_.headless) {
-    dataDir_ = MakeTempDir(options_.appName, error);
-    if (dataDir_.empty()) return false;
-    tempDataDir_ = true;
-    LogDebug("data folder: " + dataDir_.string());
-  } else {
-    dataDir_ = PrefPath(options_.org, options_.appName);
-    if (dataDir_.empty()) {
-      *error = std::string("the system gives no folder for the game's files: ") + SDL_GetError();
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir_, ec);
-  if (ec || !std::filesystem::is_directory(dataDir_)) {
-    *error = "cannot use the data folder " + dataDir_.string() + (ec ? ": " + ec.message() : "");
-    return false;
-  }
   Environment& env = world_->Service<Environment>();
   env.SetDataDir(dataDir_);
   env.SetDeviceLanguage(deviceLanguage_);
@@ -220,7 +251,11 @@ void App::PumpEvents() {
       switch (a.kind) {
         case PlatformAction::Kind::Pointer: Pointer(a.pointer); break;
         case PlatformAction::Kind::Tap: Tap(a.position); break;
-        case PlatformAction::Kind::Pause: SetPaused(true); break;
+        case PlatformAction::Kind::Pause:
+          // Held pointers end here: their releases will not come (no tap follows).
+          for (const PointerEvent& up : translator_.ReleaseHeld()) Pointer(up);
+          SetPaused(true);
+          break;
         case PlatformAction::Kind::Resume: SetPaused(false); break;
         case PlatformAction::Kind::Quit: Quit(); break;
         case PlatformAction::Kind::Resized: UpdateSizes(); break;
@@ -262,7 +297,13 @@ void App::LogFirstFrame() {
 }
 
 void App::Run() {
-  while (!quitting_) RunFrame();
+  while (!quitting_) {
+    if (PendingStopSignal()) {
+      Quit();
+      break;
+    }
+    RunFrame();
+  }
 }
 
 void App::Quit() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app/frame_pacer.h"
+#include "engine/core/folder_lock.h"
 #include "engine/core/math.h"
 #include "engine/platform/input_events.h"
 #include "engine/platform/pause_debouncer.h"
@@ -32,6 +33,12 @@ struct AppOptions {
   // runs never touch a player's files.
   std::filesystem::path dataDir;
   std::string org = "App", appName = "App";
+  // Called with the data folder once it is known and locked, before SDL
+  // starts, so work on the game's files (e.g. deriving a save key) overlaps
+  // the rest of the start-up.
+  std::function<void(const std::filesystem::path&)> onDataDir;
+  // Tests only: let a window open on a video driver without a display.
+  bool allowWindowWithoutDisplay = false;
   std::optional<uint64_t> seed;
   std::string deviceLanguage;  // a language code or locale name; empty: the system locale
   // Width / height of the game's picture on an output wider than tall: the
@@ -71,8 +78,11 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Starts SDL and makes the window or surface and the renderer. False with
-  // the reason in `error` when that fails.
+  // Takes the data folder (locked: a second program on the same folder is
+  // refused; stale temp files of a killed run are removed; a folder that
+  // cannot be written is warned about), then starts SDL and makes the window
+  // or surface and the renderer. A window needs a display: with none, Init
+  // fails rather than drawing offscreen. False with the reason in `error`.
   bool Init(std::string* error);
   // Loads the first scene; false with the loader's message.
   bool LoadFirstScene(const std::string& name, std::string* error);
@@ -147,6 +157,7 @@ class App {
   void Draw();
   void DrawMargins();
   void LogFirstFrame();
+  bool TakeDataDir(std::string* error);
 
   AppOptions options_;
   std::unique_ptr<World> world_;
@@ -157,6 +168,7 @@ class App {
   bool sdlStarted_ = false;
   bool filterInstalled_ = false;
   bool tempDataDir_ = false;  // made by us, removed at exit
+  FolderLock dataLock_;
   int width_ = 0, height_ = 0;
   SDL_Rect view_{0, 0, 0, 0};  // where in the output the game draws
   std::filesystem::path dataDir_;

@@ -120,7 +120,7 @@ std::string CommandLineUsage(const std::string& program, const std::string& scen
          "  --assets DIR         asset folder (default: the build's, or assets/ next to the program)\n"
          "  --scene NAME         first scene to open (" + sceneHelp + ")\n"
          "driver commands, one a line (# starts a comment):\n"
-         "  wait SECONDS | frames N | tap PATH | tap-at X Y | pause | resume\n"
+         "  wait SECONDS | frames N | tap PATH | tap-at X Y | drag X1 Y1 X2 Y2 SECONDS | pause | resume\n"
          "  screenshot FILE.png | state [PATH ...] | lang CODE | seed N | quit\n";
 }
 

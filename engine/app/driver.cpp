@@ -1,5 +1,6 @@
 #include "engine/app/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/stop_signals.h"
 
 namespace engine {
 namespace {
@@ -109,6 +111,19 @@ std::optional<DriverCommand> ParseDriverLine(std::string_view raw, int lineNumbe
       fail("X and Y must be numbers");
     c.kind = DriverCommand::Kind::TapAt;
     c.at = {x, y};
+  } else if (name == "drag") {
+    expectArgs(5, "drag X1 Y1 X2 Y2 SECONDS");
+    float v[4] = {};
+    for (int i = 0; i < 4; ++i)
+      if (!ParseNumber(w[static_cast<size_t>(i) + 1], v[i]) || !std::isfinite(v[i])) fail("X1 Y1 X2 Y2 must be numbers");
+    double s = 0;
+    if (!ParseNumber(w[5], s) || !std::isfinite(s) || s < 0)
+      fail("seconds must be a number >= 0, not \"" + w[5] + "\"");
+    if (s * kStepsPerSecond > static_cast<double>(kMaxFrames)) fail("seconds is too large");
+    c.kind = DriverCommand::Kind::Drag;
+    c.at = {v[0], v[1]};
+    c.to = {v[2], v[3]};
+    c.frames = std::max<int64_t>(1, std::llround(s * kStepsPerSecond));
   } else if (name == "pause" || name == "resume" || name == "quit") {
     if (n != 0) fail("\"" + name + "\" takes no arguments");
     c.kind = name == "pause" ? DriverCommand::Kind::Pause
@@ -149,14 +164,20 @@ std::vector<DriverCommand> ParseDriverScript(std::istream& in) {
   return out;
 }
 
-bool Driver::finished() const { return app_.quitting(); }
+bool Driver::finished() const { return app_.quitting() || outputClosed_ || PendingStopSignal() != 0; }
 
 void Driver::RunFrames(int64_t n) {
-  for (int64_t i = 0; i < n && !app_.quitting(); ++i) app_.RunFrame();
+  for (int64_t i = 0; i < n && !app_.quitting() && !PendingStopSignal(); ++i) app_.RunFrame();
 }
 
 void Driver::Execute(const DriverCommand& c) {
   auto fail = [&](const std::string& message) { throw DriverError(c.line, c.text, message); };
+  auto checkOnScreen = [&](Vec2 p) {
+    if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(app_.width()) || p.y >= static_cast<float>(app_.height()))
+      fail("the point lies off the " + std::to_string(app_.width()) + "x" + std::to_string(app_.height()) +
+           " screen");
+  };
+  auto toScreenPoint = [&](Vec2 px) { return Vec2{px.x, static_cast<float>(app_.height()) - px.y}; };
   using K = DriverCommand::Kind;
   switch (c.kind) {
     case K::Wait:
@@ -179,14 +200,26 @@ void Driver::Execute(const DriverCommand& c) {
     case K::TapAt: {
       // The script counts pixels from the top-left corner, as a picture of the
       // screen does; the game takes screen points (y up).
-      Vec2 px = c.at;
-      if (px.x < 0 || px.y < 0 || px.x >= static_cast<float>(app_.width()) || px.y >= static_cast<float>(app_.height()))
-        fail("the point lies off the " + std::to_string(app_.width()) + "x" + std::to_string(app_.height()) +
-             " screen");
-      Vec2 p{px.x, static_cast<float>(app_.height()) - px.y};
+      checkOnScreen(c.at);
+      Vec2 p = toScreenPoint(c.at);
       app_.Pointer({PointerEvent::Phase::Down, 0, p});
       app_.Pointer({PointerEvent::Phase::Up, 0, p});
       app_.Tap(p);
+      break;
+    }
+    case K::Drag: {
+      checkOnScreen(c.at);
+      checkOnScreen(c.to);
+      Vec2 from = toScreenPoint(c.at), to = toScreenPoint(c.to);
+      app_.Pointer({PointerEvent::Phase::Down, 0, from});
+      RunFrames(1);
+      for (int64_t i = 1; i < c.frames && !app_.quitting(); ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(c.frames);
+        app_.Pointer({PointerEvent::Phase::Move, 0, Lerp(from, to, t)});
+        RunFrames(1);
+      }
+      app_.Pointer({PointerEvent::Phase::Move, 0, to});
+      app_.Pointer({PointerEvent::Phase::Up, 0, to});
       break;
     }
     case K::Pause:
@@ -203,6 +236,7 @@ void Driver::Execute(const DriverCommand& c) {
     case K::State:
       out_ << app_.State(c.args).dump() << '\n';
       out_.flush();
+      if (!out_) outputClosed_ = true;  // e.g. the reader of a pipe went away
       break;
     case K::Lang:
       app_.SetDeviceLanguage(c.args[0]);
@@ -229,7 +263,11 @@ int RunCommands(App& app, Next&& next, std::ostream& out, std::ostream& err) {
       if (!current) break;
       driver.Execute(*current);
     }
+    // However the commands ended (their end, quit, a stop signal, a closed
+    // output), the app pauses so the game saves.
     if (!app.quitting()) app.Quit();
+    if (int sig = PendingStopSignal()) return 128 + sig;
+    if (driver.outputClosed()) return kDriverOutputClosed;
     return kDriverOk;
   } catch (const DriverError& e) {
     err << e.what() << '\n';

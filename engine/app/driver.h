@@ -19,6 +19,7 @@ class App;
 //   frames N              run N frames
 //   tap PATH              tap the object at PATH (see Driver)
 //   tap-at X Y            tap at screen pixels X, Y
+//   drag X1 Y1 X2 Y2 S    press at X1, Y1, move to X2, Y2 over S seconds, release
 //   pause / resume        the app goes to the background / comes back
 //   screenshot FILE.png   draw the frame and write it as PNG
 //   state [PATH ...]      one line of JSON on standard output
@@ -30,13 +31,14 @@ class App;
 // one word. Blank lines and lines starting with # are skipped, and a word
 // starting with # begins a comment to the end of the line.
 struct DriverCommand {
-  enum class Kind { Wait, Frames, Tap, TapAt, Pause, Resume, Screenshot, State, Lang, Seed, Quit };
+  enum class Kind { Wait, Frames, Tap, TapAt, Drag, Pause, Resume, Screenshot, State, Lang, Seed, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
   std::string text;               // the line as written, for messages
-  int64_t frames = 0;             // Wait (converted) and Frames
+  int64_t frames = 0;             // Wait (converted), Frames, Drag (frames it lasts)
   std::vector<std::string> args;  // Tap: path; Screenshot: file; State: paths; Lang: code
-  Vec2 at;                        // TapAt
+  Vec2 at;                        // TapAt, Drag (from)
+  Vec2 to;                        // Drag
   uint64_t seed = 0;              // Seed
 };
 
@@ -64,6 +66,11 @@ std::vector<DriverCommand> ParseDriverScript(std::istream& in);
 // screen point hook), through the same routing as a finger: pointer down, up,
 // then the tap hook, so whatever lies on top takes it. An object with no place
 // on screen (no hook for it, or off screen) gets World::SendTap directly.
+//
+// `drag` moves one pointer (the mouse's) as a finger would: it goes down, one
+// frame runs, it moves on a straight line one step per frame, and it comes up
+// at the end point without a frame between the last step and the release, so
+// the release carries the last step (a flick glides). A drag never taps.
 class Driver {
  public:
   Driver(App& app, std::ostream& out) : app_(app), out_(out) {}
@@ -71,18 +78,23 @@ class Driver {
   // Throws DriverError when the command cannot be carried out (no such object,
   // a point off screen, an unwritable screenshot).
   void Execute(const DriverCommand& c);
-  // After `quit`, or when the window was closed.
+  // After `quit`, when the window was closed, a stop signal came, or
+  // standard output was closed.
   bool finished() const;
+  bool outputClosed() const { return outputClosed_; }
 
  private:
   void RunFrames(int64_t n);
 
   App& app_;
   std::ostream& out_;
+  bool outputClosed_ = false;
 };
 
-// Exit codes of a scripted run.
-constexpr int kDriverOk = 0, kDriverRunFailed = 1, kDriverBadLine = 2;
+// Exit codes of a scripted run. A run stopped by a stop signal N (after the
+// pause) returns 128 + N, as a shell reports a signal; one whose standard
+// output was closed returns 141, the same as for SIGPIPE.
+constexpr int kDriverOk = 0, kDriverRunFailed = 1, kDriverBadLine = 2, kDriverOutputClosed = 141;
 
 // Runs a script (parsed whole first) or commands read one by one from a stream
 // (standard input), then quits. Messages go to `err`, state lines to `out`.

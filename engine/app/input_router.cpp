@@ -56,9 +56,9 @@ bool Tap(World& world, Vec2 screenPoint) {
   return TapWorld(world, screenPoint);
 }
 
-void PointerDown(World& world, Vec2 screenPoint) { world.Service<UiInput>().PointerDown(screenPoint); }
-void PointerMove(World& world, Vec2 screenPoint) { world.Service<UiInput>().PointerMove(screenPoint); }
-void PointerUp(World& world, Vec2 screenPoint) { world.Service<UiInput>().PointerUp(screenPoint); }
+void PointerDown(World& world, Vec2 screenPoint, int64_t id) { world.Service<UiInput>().PointerDown(screenPoint, id); }
+void PointerMove(World& world, Vec2 screenPoint, int64_t id) { world.Service<UiInput>().PointerMove(screenPoint, id); }
+void PointerUp(World& world, Vec2 screenPoint, int64_t id) { world.Service<UiInput>().PointerUp(screenPoint, id); }
 
 std::optional<Vec2> TapPoint(World& world, GameObject& obj) {
   if (std::optional<Vec2> p = ScreenPositionOf(&obj)) return p;

@@ -33,10 +33,11 @@ std::optional<Vec2> WorldTapPoint(World& world, GameObject& obj);
 
 // A tap anywhere: the canvas first, then the world. False when nothing took it.
 bool Tap(World& world, Vec2 screenPoint);
-// Pointer presses, moves and releases (sliders follow them).
-void PointerDown(World& world, Vec2 screenPoint);
-void PointerMove(World& world, Vec2 screenPoint);
-void PointerUp(World& world, Vec2 screenPoint);
+// Pointer presses, moves and releases of pointer `id` (0 the mouse): sliders
+// follow them, and world drags read them from WorldPointers.
+void PointerDown(World& world, Vec2 screenPoint, int64_t id = 0);
+void PointerMove(World& world, Vec2 screenPoint, int64_t id = 0);
+void PointerUp(World& world, Vec2 screenPoint, int64_t id = 0);
 
 // Where a tap on this object would land, canvas element or world object.
 std::optional<Vec2> TapPoint(World& world, GameObject& obj);

@@ -58,6 +58,18 @@ PcmBuffer ConvertPcm(const PcmBuffer& in, int sampleRate, int channels) {
   return out;
 }
 
+bool CheckWavFile(const std::filesystem::path& path) {
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(path.string().c_str(), &spec, &data, &length)) {
+    LogWarning("Audio: cannot read \"" + path.string() + "\": " + SDL_GetError());
+    return false;
+  }
+  SDL_FreeWAV(data);
+  return true;
+}
+
 std::optional<PcmBuffer> LoadWavFile(const std::filesystem::path& path, int sampleRate, int channels) {
   SDL_AudioSpec spec;
   Uint8* data = nullptr;

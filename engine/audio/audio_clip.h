@@ -23,6 +23,9 @@ struct PcmBuffer {
 // Reads a WAV file (any format SDL understands) and converts it to float at
 // the given rate and channel count. Logs and returns nothing when the file
 // cannot be read.
+// Reads and decodes the file as LoadWavFile does, without converting its
+// samples; false, with a warning naming the file, when it cannot be read.
+bool CheckWavFile(const std::filesystem::path& path);
 std::optional<PcmBuffer> LoadWavFile(const std::filesystem::path& path, int sampleRate, int channels);
 
 // Where a looping music file loops, in sample frames of the file: the

@@ -92,6 +92,17 @@ std::shared_ptr<const PcmBuffer> AudioLibrary::ClipPcm(std::string_view name, si
   return clip->pcm;
 }
 
+size_t AudioLibrary::CheckAll() const {
+  size_t failed = 0;
+  for (const auto& [name, clips] : sets_)
+    for (const Clip& clip : clips) {
+      if (clip.path.empty() || clip.pcm) continue;
+      if (!clip.failed && !CheckWavFile(clip.path)) clip.failed = true;
+      if (clip.failed) ++failed;
+    }
+  return failed;
+}
+
 PcmBuffer ToMixFormat(const PcmBuffer& pcm) { return ConvertPcm(pcm, kAudioSampleRate, kAudioChannels); }
 
 }  // namespace engine

@@ -36,6 +36,10 @@ class AudioLibrary {
   std::filesystem::path ClipPath(std::string_view name, size_t index) const;
   // The clip's samples in the mix format; null when out of range or unreadable.
   std::shared_ptr<const PcmBuffer> ClipPcm(std::string_view name, size_t index) const;
+  // Reads every clip file now, as a device would load it (each unreadable
+  // one is warned about by name, once, and then plays as nothing); the
+  // samples are still converted on first use. Returns how many failed.
+  size_t CheckAll() const;
 
  private:
   struct Clip {

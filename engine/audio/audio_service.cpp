@@ -31,7 +31,10 @@ void AudioService::SetSimulated(bool on) {
   if (simulated_ == on) return;
   simulated_ = on;
   if (!system_) return;
-  if (on) system_->Shutdown();
+  if (on) {
+    system_->Shutdown();
+    system_->Library().CheckAll();
+  }
   UseClock();
   if (!on) system_->Init();
 }
@@ -40,6 +43,9 @@ AudioSystem& AudioService::system() {
   if (!system_) {
     system_ = std::make_unique<AudioSystem>(&store_);
     system_->Library().LoadFolder(world_.assetDir() / kLibraryFolder);
+    // Silent runs read every sound as a device would, so a damaged file
+    // shows in their log instead of only on a player's speakers.
+    if (simulated_) system_->Library().CheckAll();
     UseClock();
     if (!simulated_) system_->Init();
   }

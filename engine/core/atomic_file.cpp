@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,17 @@ bool FsyncRetry(int fd) {
   return true;
 }
 
+// "<to>", then "<to>-1", "<to>-2", ...: the names tried for a file kept aside.
+constexpr int kMaxNumberedNames = 10000;
+std::filesystem::path NumberedName(const std::filesystem::path& to, int n) {
+  std::filesystem::path candidate = to;
+  if (n > 0) {
+    candidate += '-';
+    candidate += std::to_string(n);
+  }
+  return candidate;
+}
+
 // Makes a finished rename durable. Some file systems refuse fsync on a folder;
 // the rename has still happened, so that is not reported as a failure.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -47,34 +59,120 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    SetError(error, "cannot create", tmp, errno);
-    return false;
+int CreateTempFileFor(const std::filesystem::path& path, std::filesystem::path& tmp, std::string* error) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::uint32_t r = 0;
+    std::random_device rd;
+    r = rd();
+    char tag[32];
+    std::snprintf(tag, sizeof tag, ".%ld-%08x.tmp", static_cast<long>(::getpid()), r);
+    tmp = path;
+    tmp += tag;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      SetError(error, "cannot create", tmp, errno);
+      return -1;
+    }
   }
+  SetError(error, "cannot create", tmp, EEXIST);
+  return -1;
+}
+
+std::optional<std::filesystem::path> WriteTempFile(const std::filesystem::path& path, std::string_view bytes,
+                                                   std::string* error) {
+  std::filesystem::path tmp;
+  int fd = CreateTempFileFor(path, tmp, error);
+  if (fd < 0) return std::nullopt;
   if (!WriteAll(fd, bytes) || !FsyncRetry(fd)) {
     int err = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
     SetError(error, "cannot write", tmp, err);
-    return false;
+    return std::nullopt;
   }
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     SetError(error, "cannot write", tmp, err);
+    return std::nullopt;
+  }
+  return tmp;
+}
+
+bool CommitTempFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    int err = errno;
+    ::unlink(from.c_str());
+    SetError(error, "cannot replace", to, err);
     return false;
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  SyncFolder(to.parent_path());
+  return true;
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+  std::optional<std::filesystem::path> tmp = WriteTempFile(path, bytes, error);
+  return tmp && CommitTempFile(*tmp, path, error);
+}
+
+bool ReplaceWithLinkOf(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+  // A link under a temp name, then a rename over `to`: `to` is never missing.
+  std::filesystem::path tmp;
+  int fd = CreateTempFileFor(to, tmp, error);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(tmp.c_str());
+  if (::link(from.c_str(), tmp.c_str()) == 0) {
+    if (::rename(tmp.c_str(), to.c_str()) == 0) return true;
     int err = errno;
     ::unlink(tmp.c_str());
-    SetError(error, "cannot replace", path, err);
+    SetError(error, "cannot replace", to, err);
     return false;
   }
-  SyncFolder(path.parent_path());
+  if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) {
+    SetError(error, "cannot link", from, errno);
+    return false;
+  }
+  // A file system without hard links: copy the bytes.
+  std::string bytes;
+  if (ReadWholeFile(from, bytes, std::size_t{1} << 31, error) != ReadFileStatus::Ok) return false;
+  return WriteFileAtomic(to, bytes, error);
+}
+
+int RemoveStaleTempFiles(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+    // "<name>.<pid>-<hex>.tmp" or the older "<name>.tmp"; anything else is not ours.
+    const std::string stem = name.substr(0, name.size() - 4);
+    const std::size_t dot = stem.rfind('.');
+    if (dot == std::string::npos || dot == 0) continue;
+    const std::string last = stem.substr(dot + 1);
+    const std::size_t dash = last.find('-');
+    bool ours = false;
+    if (dash != std::string::npos && dash > 0 && last.size() == dash + 9) {
+      ours = last.find_first_not_of("0123456789") == dash &&
+             last.substr(dash + 1).find_first_not_of("0123456789abcdef") == std::string::npos;
+    } else {
+      ours = last == "sav" || last == "bak" || last == "json";
+    }
+    if (!ours) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+bool FolderIsWritable(const std::filesystem::path& folder, std::string* error) {
+  std::filesystem::path tmp;
+  int fd = CreateTempFileFor(folder / ".write-test", tmp, error);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(tmp.c_str());
   return true;
 }
 
@@ -125,12 +223,8 @@ ReadFileStatus ReadWholeFile(const std::filesystem::path& path, std::string& out
 
 std::optional<std::filesystem::path> RenameToUnusedName(const std::filesystem::path& from,
                                                         const std::filesystem::path& to, std::string* error) {
-  for (int n = 0; n < 10000; ++n) {
-    std::filesystem::path candidate = to;
-    if (n > 0) {
-      candidate += '-';
-      candidate += std::to_string(n);
-    }
+  for (int n = 0; n < kMaxNumberedNames; ++n) {
+    const std::filesystem::path candidate = NumberedName(to, n);
     // RENAME_NOREPLACE makes "is the name free" and the rename one step, so a
     // file that appears in between is never clobbered.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
@@ -151,6 +245,43 @@ std::optional<std::filesystem::path> RenameToUnusedName(const std::filesystem::p
     return std::nullopt;
   }
   if (error) *error = "no free name to move aside " + from.string();
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> KeepUnderUnusedName(const std::filesystem::path& from,
+                                                         const std::filesystem::path& to, std::string* error) {
+  for (int n = 0; n < kMaxNumberedNames; ++n) {
+    const std::filesystem::path candidate = NumberedName(to, n);
+    if (::link(from.c_str(), candidate.c_str()) == 0) {
+      SyncFolder(candidate.parent_path());
+      return candidate;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) {
+      SetError(error, "cannot keep a copy of", from, errno);
+      return std::nullopt;
+    }
+    // No hard links here: a copy under a name that must not exist yet.
+    std::string bytes;
+    if (ReadWholeFile(from, bytes, std::size_t{1} << 31, error) != ReadFileStatus::Ok) return std::nullopt;
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      SetError(error, "cannot create", candidate, errno);
+      return std::nullopt;
+    }
+    bool ok = WriteAll(fd, bytes) && FsyncRetry(fd);
+    int err = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+      ::unlink(candidate.c_str());
+      SetError(error, "cannot write", candidate, err);
+      return std::nullopt;
+    }
+    SyncFolder(candidate.parent_path());
+    return candidate;
+  }
+  if (error) *error = "no free name to keep " + from.string();
   return std::nullopt;
 }
 

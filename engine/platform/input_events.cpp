@@ -28,14 +28,16 @@ Vec2 EventTranslator::FromPixel(float x, float y) const {
 int EventTranslator::Press(int64_t id, Vec2 p, PlatformAction out[2]) {
   // Beside the game's picture (the margins of a wide window) nothing takes a press.
   if (p.x < 0 || p.y < 0 || p.x > static_cast<float>(viewW_) || p.y > static_cast<float>(viewH_)) return 0;
-  down_[id] = p;
+  down_[id] = {p, p};
   out[0].kind = PlatformAction::Kind::Pointer;
   out[0].pointer = {PointerEvent::Phase::Down, id, p};
   return 1;
 }
 
 int EventTranslator::Motion(int64_t id, Vec2 p, PlatformAction out[2]) {
-  if (!down_.count(id)) return 0;  // hovering is of no interest
+  auto it = down_.find(id);
+  if (it == down_.end()) return 0;  // hovering is of no interest
+  it->second.last = p;
   out[0].kind = PlatformAction::Kind::Pointer;
   out[0].pointer = {PointerEvent::Phase::Move, id, p};
   return 1;
@@ -44,7 +46,7 @@ int EventTranslator::Motion(int64_t id, Vec2 p, PlatformAction out[2]) {
 int EventTranslator::Release(int64_t id, Vec2 p, PlatformAction out[2]) {
   auto it = down_.find(id);
   if (it == down_.end()) return 0;  // pressed before the window had focus, or outside it
-  Vec2 start = it->second;
+  Vec2 start = it->second.start;
   down_.erase(it);
   out[0].kind = PlatformAction::Kind::Pointer;
   out[0].pointer = {PointerEvent::Phase::Up, id, p};
@@ -52,6 +54,13 @@ int EventTranslator::Release(int64_t id, Vec2 p, PlatformAction out[2]) {
   out[1].kind = PlatformAction::Kind::Tap;
   out[1].position = p;
   return 2;
+}
+
+std::vector<PointerEvent> EventTranslator::ReleaseHeld() {
+  std::vector<PointerEvent> out;
+  for (const auto& [id, held] : down_) out.push_back({PointerEvent::Phase::Up, id, held.last});
+  down_.clear();
+  return out;
 }
 
 int EventTranslator::Translate(const SDL_Event& e, PlatformAction out[2]) {
@@ -65,7 +74,6 @@ int EventTranslator::Translate(const SDL_Event& e, PlatformAction out[2]) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          down_.clear();  // a release will not reach us
           out[0].kind = PlatformAction::Kind::Pause;
           return 1;
         case SDL_WINDOWEVENT_RESTORED:

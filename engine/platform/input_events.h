@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -49,6 +50,9 @@ class EventTranslator {
 
   // Up to two actions per event (a release gives Pointer Up, then maybe Tap).
   int Translate(const SDL_Event& e, PlatformAction out[2]);
+  // Releases, where they were last, of the pointers still held. After a
+  // pause (minimise, focus loss) their real releases will not reach us.
+  std::vector<PointerEvent> ReleaseHeld();
 
  private:
   Vec2 FromWindow(float x, float y) const;
@@ -60,7 +64,10 @@ class EventTranslator {
   int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
   int viewX_ = 0, viewY_ = 0, viewW_ = 1, viewH_ = 1;
   float tapSlop_ = 24;
-  std::map<int64_t, Vec2> down_;  // pointers held, with where they went down
+  struct Held {
+    Vec2 start, last;  // where it went down, where it is
+  };
+  std::map<int64_t, Held> down_;  // pointers held
 };
 
 }  // namespace engine

@@ -74,7 +74,14 @@ void Preferences::LoadFile() {
   }
 }
 
-void Preferences::SetInt(const std::string& key, int value) { values_[key] = value; }
+void Preferences::Put(const std::string& key, Value value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return;
+  values_[key] = std::move(value);
+  changed_ = true;
+}
+
+void Preferences::SetInt(const std::string& key, int value) { Put(key, value); }
 
 int Preferences::GetInt(const std::string& key, int fallback) const {
   auto it = values_.find(key);
@@ -88,7 +95,7 @@ void Preferences::SetFloat(const std::string& key, float value) {
     LogWarning("preference " + key + ": non-finite float not stored");
     return;
   }
-  values_[key] = value;
+  Put(key, value);
 }
 
 float Preferences::GetFloat(const std::string& key, float fallback) const {
@@ -98,7 +105,7 @@ float Preferences::GetFloat(const std::string& key, float fallback) const {
   return v ? *v : fallback;
 }
 
-void Preferences::SetString(const std::string& key, std::string value) { values_[key] = std::move(value); }
+void Preferences::SetString(const std::string& key, std::string value) { Put(key, std::move(value)); }
 
 std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
   auto it = values_.find(key);
@@ -109,9 +116,12 @@ std::string Preferences::GetString(const std::string& key, const std::string& fa
 
 bool Preferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-void Preferences::DeleteKey(const std::string& key) { values_.erase(key); }
+void Preferences::DeleteKey(const std::string& key) {
+  if (values_.erase(key)) changed_ = true;
+}
 
-bool Preferences::Save() const {
+bool Preferences::Save() {
+  if (!changed_) return true;
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, v] : values_) {
     if (const int* i = std::get_if<int>(&v)) {
@@ -137,6 +147,7 @@ bool Preferences::Save() const {
     LogWarning("preferences not saved: " + why);
     return false;
   }
+  changed_ = false;
   return true;
 }
 

@@ -32,18 +32,21 @@ class Preferences {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
 
-  // Writes every key to the file atomically (temp file, fsync, rename).
-  // False, with a warning, when it could not be written.
-  bool Save() const;
+  // Writes every key to the file atomically (temp file, fsync, rename) when
+  // something changed since the file was read or last written; otherwise
+  // does nothing. False, with a warning, when it could not be written.
+  bool Save();
 
   const std::filesystem::path& file() const { return file_; }
 
  private:
   using Value = std::variant<int, float, std::string>;
   void LoadFile();
+  void Put(const std::string& key, Value value);
 
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
+  bool changed_ = false;
 };
 
 }  // namespace engine

@@ -58,6 +58,16 @@ struct DrawListAccess {
     l.commands_.push_back(c);
   }
   static SDL_Texture*& Target(DrawList& l) { return l.target_; }
+  static SDL_Rect& Viewport(DrawList& l) { return l.viewport_; }
+  // What SDL makes the viewport when `rect` is null or a target is set: the whole target.
+  static SDL_Rect Whole(DrawList& l) {
+    SDL_Rect v{};
+    if (l.target_)
+      SDL_QueryTexture(l.target_, nullptr, nullptr, &v.w, &v.h);
+    else
+      SDL_GetRendererOutputSize(l.renderer_, &v.w, &v.h);
+    return v;
+  }
   static std::vector<SDL_Vertex>& Vertices(DrawList& l) { return l.vertices_; }
   static std::vector<int>& Indices(DrawList& l) { return l.indices_; }
   static std::vector<SDL_Rect>& Rects(DrawList& l) { return l.rects_; }
@@ -73,6 +83,7 @@ void DrawList::Begin(SDL_Renderer* r) {
   Clear();
   renderer_ = r;
   target_ = SDL_GetRenderTarget(r);
+  SDL_RenderGetViewport(r, &viewport_);
   hash_ = 0x84222325CBF29CE4ull;
   gRecording = this;
 }
@@ -182,6 +193,7 @@ int SetRenderTarget(SDL_Renderer* r, SDL_Texture* target) {
   c.texture = target;
   DrawListAccess::Add(*l, c);
   DrawListAccess::Target(*l) = target;
+  DrawListAccess::Viewport(*l) = DrawListAccess::Whole(*l);
   return 0;
 }
 
@@ -205,7 +217,15 @@ int RenderSetViewport(SDL_Renderer* r, const SDL_Rect* rect) {
   Cmd c{K::Viewport};
   if (rect) c.hasSrc = true, c.src = *rect;
   DrawListAccess::Add(*l, c);
+  DrawListAccess::Viewport(*l) = rect ? *rect : DrawListAccess::Whole(*l);
   return 0;
+}
+
+void RenderGetViewport(SDL_Renderer* r, SDL_Rect* rect) {
+  if (DrawList* l = DrawListAccess::For(r))
+    *rect = DrawListAccess::Viewport(*l);
+  else
+    SDL_RenderGetViewport(r, rect);
 }
 
 int RenderFillRects(SDL_Renderer* r, const SDL_Rect* rects, int count) {

@@ -60,6 +60,7 @@ class DrawList {
   friend struct DrawListAccess;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;  // the render target as the recorded calls left it
+  SDL_Rect viewport_{};            // and the viewport
   std::vector<Command> commands_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
@@ -95,6 +96,8 @@ int SetRenderTarget(SDL_Renderer* r, SDL_Texture* target);
 SDL_Texture* GetRenderTarget(SDL_Renderer* r);
 int RenderSetClipRect(SDL_Renderer* r, const SDL_Rect* rect);
 int RenderSetViewport(SDL_Renderer* r, const SDL_Rect* rect);
+// The viewport as the calls so far leave it (also while recording).
+void RenderGetViewport(SDL_Renderer* r, SDL_Rect* rect);
 int RenderFillRects(SDL_Renderer* r, const SDL_Rect* rects, int count);
 int RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_Rect* dst);
 int RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst);

@@ -52,12 +52,9 @@ uint64_t RasterCache::Hash(std::string_view svg) {
 }
 
 void RasterCache::SetFolder(std::filesystem::path folder, uintmax_t budgetBytes) {
+  // Made by the first raster stored: a start that fails early leaves the data folder as it was.
   folder_ = std::move(folder);
   budget_ = budgetBytes;
-  if (folder_.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  if (ec) folder_.clear();
 }
 
 std::filesystem::path RasterCache::FileFor(std::string_view svg, int width) const {
@@ -95,6 +92,9 @@ SDL_Surface* RasterCache::Load(std::string_view svg, int width) {
 
 void RasterCache::Store(std::string_view svg, int width, SDL_Surface* s) {
   if (folder_.empty() || !s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w != width) return;
+  std::error_code made;
+  std::filesystem::create_directories(folder_, made);
+  if (made) return;
   std::filesystem::path file = FileFor(svg, width);
   std::filesystem::path tmp = file;
   tmp += ".tmp" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));

@@ -20,6 +20,41 @@ float NeededRasterWidth(const SpriteInfo& sprite, const Vec2 pc[4]) {
   return std::max(across, up * sprite.aspect());
 }
 
+bool ClipUprightCopy(SDL_Renderer* r, SDL_Texture* tex, int flip, SDL_FRect& dst, SDL_Rect& src) {
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+  SDL_Rect view{};
+  gfx::RenderGetViewport(r, &view);
+  if (view.w <= 0 || view.h <= 0) SDL_GetRendererOutputSize(r, &view.w, &view.h);
+  src = {0, 0, tw, th};
+  // One axis: the texel range [a, b) of `n` texels whose picture covers [x, x + w)
+  // and lies inside [lo, hi); `mirrored` counts texels from the far end.
+  auto axis = [](float x, float w, float lo, float hi, int n, bool mirrored, int& a, int& len, float& outX,
+                 float& outW) {
+    const float x0 = std::max(x, lo), x1 = std::min(x + w, hi);
+    if (!(x1 > x0)) return false;
+    if (x >= lo && x + w <= hi) return true;  // all on screen: nothing to cut
+    const float scale = w / static_cast<float>(n);
+    float t0 = (x0 - x) / scale, t1 = (x1 - x) / scale;  // texels from the near end
+    if (mirrored) {
+      const float near0 = t0;
+      t0 = static_cast<float>(n) - t1;
+      t1 = static_cast<float>(n) - near0;
+    }
+    const int first = std::clamp(static_cast<int>(std::floor(t0)), 0, n - 1);
+    const int last = std::clamp(static_cast<int>(std::ceil(t1)), first + 1, n);
+    a = first;
+    len = last - first;
+    outX = x + static_cast<float>(mirrored ? n - last : first) * scale;
+    outW = static_cast<float>(len) * scale;
+    return true;
+  };
+  return axis(dst.x, dst.w, static_cast<float>(view.x), static_cast<float>(view.x + view.w), tw,
+              (flip & SDL_FLIP_HORIZONTAL) != 0, src.x, src.w, dst.x, dst.w) &&
+         axis(dst.y, dst.h, static_cast<float>(view.y), static_cast<float>(view.y + view.h), th,
+              (flip & SDL_FLIP_VERTICAL) != 0, src.y, src.h, dst.y, dst.h);
+}
+
 void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color color) {
   // An upright rectangle (maybe mirrored) goes through the copy path: the
   // software renderer blits it several times faster than it fills two
@@ -30,9 +65,11 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color col
   if (tex && lx > 0 && ly > 0 && std::fabs(ex.y) <= 1e-3f * lx && std::fabs(ey.x) <= 1e-3f * ly) {
     int flip = (ex.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ey.y > 0 ? SDL_FLIP_VERTICAL : 0);
     SDL_FRect dst{std::min(pc[0].x, pc[2].x), std::min(pc[0].y, pc[2].y), lx, ly};
+    SDL_Rect src{};
+    if (!ClipUprightCopy(r, tex, flip, dst, src)) return;  // off screen
     gfx::SetTextureColorMod(tex, color.r, color.g, color.b);
     gfx::SetTextureAlphaMod(tex, color.a);
-    gfx::RenderCopyExF(r, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    gfx::RenderCopyExF(r, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     gfx::SetTextureColorMod(tex, 255, 255, 255);
     gfx::SetTextureAlphaMod(tex, 255);
     return;

@@ -124,7 +124,18 @@ const SpriteInfo* SpriteLibrary::Find(const std::string& name) {
   if (ReadFile(dir / (name + ".svg"), *bytes)) {
     info->file = dir / (name + ".svg");
     info->vector = true;
-    if (!SvgSize(*bytes, info->sourceSize)) {
+    // A cut-off file parses as whatever came before the cut, often nothing.
+    const size_t end = bytes->find_last_not_of(" \t\r\n");
+    if (end == std::string::npos || end < 5 || bytes->compare(end - 5, 6, "</svg>") != 0) {
+      LogWarning("sprite \"" + name + "\": " + info->file.string() + " is truncated (no closing </svg>); drawn as nothing");
+      return nullptr;
+    }
+    if (SvgSize(*bytes, info->sourceSize) &&
+        std::max(info->sourceSize.x, info->sourceSize.y) > static_cast<float>(kMaxRasterSide)) {
+      LogWarning("sprite \"" + name + "\" declares " + std::to_string(static_cast<long long>(info->sourceSize.x)) +
+                 " x " + std::to_string(static_cast<long long>(info->sourceSize.y)) + "; rasterised at most " +
+                 std::to_string(kMaxRasterSide) + " pixels a side");
+    } else if (info->sourceSize.x <= 0 || info->sourceSize.y <= 0) {
       // No size in the root tag: ask the rasteriser for its natural size.
       SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
       SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
@@ -177,9 +188,9 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
   (void)imgInit;
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
-    int m = std::min(info.max_texture_width > 0 ? info.max_texture_width : 4096,
-                     info.max_texture_height > 0 ? info.max_texture_height : 4096);
-    maxTextureSize_ = std::min(m, 4096);
+    int m = std::min(info.max_texture_width > 0 ? info.max_texture_width : kMaxRasterSide,
+                     info.max_texture_height > 0 ? info.max_texture_height : kMaxRasterSide);
+    maxTextureSize_ = std::min(m, kMaxRasterSide);
   }
 }
 

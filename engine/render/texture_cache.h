@@ -21,6 +21,9 @@ struct SDL_Texture;
 
 namespace engine {
 
+// The largest raster of an SVG on either side, whatever size it declares.
+inline constexpr int kMaxRasterSide = 4096;
+
 // What is known about a sprite without drawing it.
 struct SpriteInfo {
   std::string name;
@@ -141,7 +144,7 @@ class TextureCache {
   std::condition_variable jobsReady_;
   std::deque<Job> jobs_;
   bool stopWorker_ = false;
-  int maxTextureSize_ = 4096;
+  int maxTextureSize_ = kMaxRasterSide;
   uint64_t useCounter_ = 0;
   size_t rasterisations_ = 0;
   std::unordered_map<std::string, FileTextures> files_;

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -34,13 +35,15 @@ struct CacheEntry {
   Salt salt;
   std::uint32_t iterations;
   SaveKeys keys;
+  bool ready = false;  // false while one thread derives it; others wait
 };
 
 struct Cache {
   std::mutex mutex;
-  std::deque<CacheEntry> entries;  // most recent first
+  std::condition_variable derived;
+  std::deque<std::shared_ptr<CacheEntry>> entries;  // most recent first
   ~Cache() {
-    for (auto& e : entries) OPENSSL_cleanse(&e.keys, sizeof e.keys);
+    for (auto& e : entries) OPENSSL_cleanse(&e->keys, sizeof e->keys);
   }
 };
 
@@ -95,29 +98,56 @@ std::optional<SaveKeys> CachedKeys(std::string_view password, std::string_view l
   OPENSSL_cleanse(secret.data(), secret.size());
   if (!hashed) return std::nullopt;
   Cache& cache = TheCache();
+  std::shared_ptr<CacheEntry> mine;
   {
-    std::lock_guard lock(cache.mutex);
-    for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it) {
-      if (it->iterations == iterations && it->salt == salt && it->passwordHash == pwHash) {
-        if (it != cache.entries.begin()) {
-          CacheEntry e = *it;
-          cache.entries.erase(it);
-          cache.entries.push_front(e);
+    std::unique_lock lock(cache.mutex);
+    for (;;) {
+      std::shared_ptr<CacheEntry> found;
+      for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it) {
+        if ((*it)->iterations == iterations && (*it)->salt == salt && (*it)->passwordHash == pwHash) {
+          found = *it;
+          if (found->ready && it != cache.entries.begin()) {
+            cache.entries.erase(it);
+            cache.entries.push_front(found);
+          }
+          break;
         }
-        return cache.entries.front().keys;
+      }
+      if (!found) break;
+      if (found->ready) return found->keys;
+      // Another thread (the start-up worker) is deriving these keys: wait for
+      // it rather than paying the derivation a second time.
+      cache.derived.wait(lock);
+    }
+    mine = std::make_shared<CacheEntry>();
+    mine->passwordHash = pwHash;
+    mine->salt = salt;
+    mine->iterations = iterations;
+    cache.entries.push_front(mine);
+  }
+  // Derived outside the lock: it takes a while.
+  std::optional<SaveKeys> keys = DeriveKeys(password, label, salt, iterations);
+  std::lock_guard lock(cache.mutex);
+  if (!keys) {
+    for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
+      if (*it == mine) {
+        cache.entries.erase(it);
+        break;
+      }
+  } else {
+    mine->keys = *keys;
+    mine->ready = true;
+    std::size_t readyCount = 0;
+    for (auto it = cache.entries.begin(); it != cache.entries.end();) {
+      if ((*it)->ready && ++readyCount > kCacheEntries) {
+        OPENSSL_cleanse(&(*it)->keys, sizeof(SaveKeys));
+        it = cache.entries.erase(it);
+      } else {
+        ++it;
       }
     }
   }
-  // Derived outside the lock: it takes a while, and a second thread deriving
-  // the same keys at worst does the work twice.
-  std::optional<SaveKeys> keys = DeriveKeys(password, label, salt, iterations);
-  if (!keys) return std::nullopt;
-  std::lock_guard lock(cache.mutex);
-  cache.entries.push_front(CacheEntry{pwHash, salt, iterations, *keys});
-  while (cache.entries.size() > kCacheEntries) {
-    OPENSSL_cleanse(&cache.entries.back().keys, sizeof(SaveKeys));
-    cache.entries.pop_back();
-  }
+  cache.derived.notify_all();
   return keys;
 }
 

@@ -88,6 +88,21 @@ SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_v
   return out;
 }
 
+std::optional<SaveKeyParameters> PeekKeyParameters(std::string_view bytes) {
+  if (bytes.size() < kHeaderSize || bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic) ||
+      Read16(bytes, kOffsetVersion) != kVersion)
+    return std::nullopt;
+  const auto digest = sc::ShortDigest(bytes.substr(0, kOffsetDigest));
+  if (!sc::SameBytes(digest.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()) + kOffsetDigest,
+                     digest.size()))
+    return std::nullopt;
+  SaveKeyParameters p;
+  p.iterations = Read32(bytes, kOffsetIterations);
+  if (p.iterations < kMinIterations || p.iterations > kMaxIterations) return std::nullopt;
+  p.salt = GetBytes<sc::kSaltSize>(bytes, kOffsetSalt);
+  return p;
+}
+
 SaveResult<std::string> EncodeSaveFile(const nlohmann::ordered_json& records, std::string_view password,
                                        std::string_view keyLabel,
                                        const savecrypto::Salt& salt, std::uint32_t iterations) {
@@ -98,6 +113,12 @@ SaveResult<std::string> EncodeSaveFile(const nlohmann::ordered_json& records, st
   } catch (const nlohmann::json::exception& e) {
     return {SaveError::InvalidValue, e.what()};
   }
+  return EncodeSavePayload(plain, password, keyLabel, salt, iterations);
+}
+
+SaveResult<std::string> EncodeSavePayload(std::string_view plain, std::string_view password,
+                                          std::string_view keyLabel, const savecrypto::Salt& salt,
+                                          std::uint32_t iterations) {
   if (plain.size() > kMaxPayload) return {SaveError::InvalidValue, "record too large"};
   const std::optional<sc::SaveKeys> keys = sc::CachedKeys(password, keyLabel, salt, iterations);
   if (!keys) return {SaveError::IoError, "key derivation failed"};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,9 +65,24 @@ struct DecodedSaveFile {
 SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password,
                                            std::string_view keyLabel);
 
+// What a file's key is derived from, read from its header alone: salt and
+// iteration count, when the header is intact (magic, version, checksum, bounds).
+struct SaveKeyParameters {
+  savecrypto::Salt salt{};
+  std::uint32_t iterations = 0;
+};
+std::optional<SaveKeyParameters> PeekKeyParameters(std::string_view header);
+
 // Encrypts `records` (an object) into the bytes of a save file with a fresh nonce.
 SaveResult<std::string> EncodeSaveFile(const nlohmann::ordered_json& records, std::string_view password,
                                        std::string_view keyLabel,
                                        const savecrypto::Salt& salt, std::uint32_t iterations);
+
+// Encrypts payload bytes as they are (the key map's JSON text, normally).
+// Files whose payload is not a key map are refused by DecodeSaveFile; this is
+// the way to make such files on purpose (tests, fuzzing).
+SaveResult<std::string> EncodeSavePayload(std::string_view plain, std::string_view password,
+                                          std::string_view keyLabel, const savecrypto::Salt& salt,
+                                          std::uint32_t iterations);
 
 }  // namespace engine

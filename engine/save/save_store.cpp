@@ -1,6 +1,7 @@
 #include "engine/save/save_store.h"
 
 #include <ctime>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "engine/core/atomic_file.h"
@@ -59,7 +60,7 @@ SaveResult<std::filesystem::path> SaveStore::PathOf(const std::string& file, Sav
   return p;
 }
 
-SaveResult<DecodedSaveFile> SaveStore::Read(const std::filesystem::path& path) const {
+SaveResult<DecodedSaveFile> SaveStore::ReadPath(const std::filesystem::path& path) const {
   std::string bytes, why;
   switch (ReadWholeFile(path, bytes, saveformat::kMaxFileSize, &why)) {
     case ReadFileStatus::Ok: break;
@@ -70,6 +71,48 @@ SaveResult<DecodedSaveFile> SaveStore::Read(const std::filesystem::path& path) c
   return DecodeSaveFile(bytes, password_, keyLabel_);
 }
 
+namespace {
+bool StatOf(const std::filesystem::path& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
+long long MtimeNs(const struct stat& st) {
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+}  // namespace
+
+void SaveStore::Remember(const std::string& file, const std::filesystem::path& path, DecodedSaveFile decoded) {
+  struct stat st {};
+  if (!StatOf(path, st)) {
+    held_.erase(file);
+    return;
+  }
+  Held& h = held_[file];
+  h.decoded = std::move(decoded);
+  h.inode = st.st_ino;
+  h.size = static_cast<unsigned long long>(st.st_size);
+  h.mtimeNs = MtimeNs(st);
+}
+
+const SaveStore::Held* SaveStore::HeldUnchanged(const std::string& file, const std::filesystem::path& path) const {
+  auto it = held_.find(file);
+  if (it == held_.end()) return nullptr;
+  struct stat st {};
+  if (!StatOf(path, st) || !S_ISREG(st.st_mode) || st.st_ino != it->second.inode ||
+      static_cast<unsigned long long>(st.st_size) != it->second.size || MtimeNs(st) != it->second.mtimeNs)
+    return nullptr;
+  return &it->second;
+}
+
+SaveResult<DecodedSaveFile> SaveStore::Read(const std::string& file, SaveCopy copy) {
+  auto path = PathOf(file, copy);
+  if (!path) return path.failure();
+  auto decoded = ReadPath(path.value());
+  if (copy == SaveCopy::Current) {
+    if (decoded)
+      Remember(file, path.value(), decoded.value());
+    else
+      held_.erase(file);
+  }
+  return decoded;
+}
 bool SaveStore::Exists(const std::string& file, SaveCopy copy) const {
   auto path = PathOf(file, copy);
   if (!path) return false;
@@ -80,7 +123,7 @@ bool SaveStore::Exists(const std::string& file, SaveCopy copy) const {
 SaveResult<bool> SaveStore::HasKey(const std::string& key, const std::string& file, SaveCopy copy) const {
   auto path = PathOf(file, copy);
   if (!path) return path.failure();
-  auto decoded = Read(path.value());
+  auto decoded = ReadPath(path.value());
   if (!decoded) return decoded.failure();
   return decoded.value().records.contains(key);
 }
@@ -88,7 +131,7 @@ SaveResult<bool> SaveStore::HasKey(const std::string& key, const std::string& fi
 SaveResult<nlohmann::ordered_json> SaveStore::Load(const std::string& key, const std::string& file, SaveCopy copy) const {
   auto path = PathOf(file, copy);
   if (!path) return path.failure();
-  auto decoded = Read(path.value());
+  auto decoded = ReadPath(path.value());
   if (!decoded) return decoded.failure();
   auto& records = decoded.value().records;
   auto it = records.find(key);
@@ -96,9 +139,10 @@ SaveResult<nlohmann::ordered_json> SaveStore::Load(const std::string& key, const
   return std::move(*it);
 }
 
-SaveResult<std::string> SaveStore::MoveAside(const std::string& file) {
-  auto path = PathOf(file, SaveCopy::Current);
+SaveResult<std::string> SaveStore::MoveAside(const std::string& file, SaveCopy copy) {
+  auto path = PathOf(file, copy);
   if (!path) return path.failure();
+  if (copy == SaveCopy::Current) held_.erase(file);
   std::filesystem::path target = path.value();
   target += DamagedSuffix();
   std::string why;
@@ -111,6 +155,31 @@ SaveResult<std::string> SaveStore::MoveAside(const std::string& file) {
   return moved->filename().string();
 }
 
+SaveResult<std::string> SaveStore::Restore(const std::string& file, const DecodedSaveFile& good) {
+  auto path = PathOf(file, SaveCopy::Current);
+  if (!path) return path.failure();
+  auto encoded = EncodeSaveFile(good.records, password_, keyLabel_, good.salt, good.iterations);
+  if (!encoded) return encoded.failure();
+  std::string why;
+  auto tmp = WriteTempFile(path.value(), encoded.value(), &why);
+  if (!tmp) return {SaveError::IoError, why};
+  std::string keptAs;
+  std::error_code ec;
+  if (std::filesystem::exists(path.value(), ec)) {
+    std::filesystem::path target = path.value();
+    target += DamagedSuffix();
+    auto kept = KeepUnderUnusedName(path.value(), target, &why);
+    if (!kept) {
+      std::filesystem::remove(*tmp, ec);
+      return {SaveError::IoError, why};
+    }
+    keptAs = kept->filename().string();
+  }
+  if (!CommitTempFile(*tmp, path.value(), &why)) return {SaveError::IoError, why};
+  Remember(file, path.value(), good);
+  return keptAs;
+}
+
 SaveStatus SaveStore::Save(const std::string& key, const nlohmann::ordered_json& value, const std::string& file) {
   auto path = PathOf(file, SaveCopy::Current);
   if (!path) return path.failure();
@@ -119,49 +188,79 @@ SaveStatus SaveStore::Save(const std::string& key, const nlohmann::ordered_json&
   if (!folder_.empty()) std::filesystem::create_directories(folder_, ec);
   if (ec) return {SaveError::IoError, "cannot create save folder: " + ec.message()};
 
-  nlohmann::ordered_json records = nlohmann::ordered_json::object();
-  std::optional<savecrypto::Salt> salt;
-  std::uint32_t iterations = saveformat::kIterations;
-  std::string previous;  // bytes of the current file when it read cleanly
+  DecodedSaveFile next;
+  next.records = nlohmann::ordered_json::object();
+  next.iterations = saveformat::kIterations;
+  bool haveSalt = false;
+  bool currentGood = false;  // the file on disk is a good save: it becomes the backup
 
   std::string why;
-  SaveResult<DecodedSaveFile> current(SaveError::NotFound);
-  switch (ReadWholeFile(path.value(), previous, saveformat::kMaxFileSize, &why)) {
-    case ReadFileStatus::Missing: break;
-    case ReadFileStatus::Error: return {SaveError::IoError, why};
-    case ReadFileStatus::TooLarge: current = SaveResult<DecodedSaveFile>(SaveError::NotASaveFile, why); break;
-    case ReadFileStatus::Ok: current = DecodeSaveFile(previous, password_, keyLabel_); break;
-  }
-  if (current) {
-    records = std::move(current.value().records);
-    salt = current.value().salt;
-    iterations = current.value().iterations;
+  if (const Held* held = HeldUnchanged(file, path.value())) {
+    next = held->decoded;
+    haveSalt = true;
+    currentGood = true;
   } else {
-    previous.clear();
-    if (current.error() == SaveError::IoError) return current.failure();
-    if (current.error() != SaveError::NotFound) {
+    SaveResult<DecodedSaveFile> current = ReadPath(path.value());
+    if (current) {
+      next = std::move(current.value());
+      haveSalt = true;
+      currentGood = true;
+    } else if (current.error() == SaveError::IoError) {
+      return current.failure();
+    } else if (current.error() != SaveError::NotFound) {
       auto aside = MoveAside(file);
       if (!aside) return aside.failure();
       LogWarning("save file " + file + " could not be read (" + SaveErrorName(current.error()) + ": " +
                  current.failure().detail + "); kept as " + aside.value());
     }
   }
-  if (!salt) {
-    salt = savecrypto::ProcessSalt();
+  if (!haveSalt) {
+    auto salt = savecrypto::ProcessSalt();
     if (!salt) return {SaveError::IoError, "no random bytes for the salt"};
+    next.salt = *salt;
   }
 
-  records[key] = value;
-  auto encoded = EncodeSaveFile(records, password_, keyLabel_, *salt, iterations);
+  next.records[key] = value;
+  auto encoded = EncodeSaveFile(next.records, password_, keyLabel_, next.salt, next.iterations);
   if (!encoded) return encoded.failure();
 
-  if (!previous.empty()) {
+  auto tmp = WriteTempFile(path.value(), encoded.value(), &why);
+  if (!tmp) return {SaveError::IoError, why};
+  if (currentGood) {
     auto backup = PathOf(file, SaveCopy::Backup);
     // A failed backup leaves the older backup in place; the save itself goes on.
-    if (!WriteFileAtomic(backup.value(), previous, &why)) LogWarning("save backup not written: " + why);
+    if (!ReplaceWithLinkOf(path.value(), backup.value(), &why)) LogWarning("save backup not written: " + why);
   }
-  if (!WriteFileAtomic(path.value(), encoded.value(), &why)) return {SaveError::IoError, why};
+  if (!CommitTempFile(*tmp, path.value(), &why)) {
+    held_.erase(file);
+    return {SaveError::IoError, why};
+  }
+  Remember(file, path.value(), std::move(next));
   return {};
+}
+
+SaveKeyPrefetch::SaveKeyPrefetch(std::string password, std::string keyLabel, std::vector<std::filesystem::path> files) {
+  worker_ = std::thread([password = std::move(password), label = std::move(keyLabel), files = std::move(files)] {
+    bool any = false;
+    for (const auto& f : files) {
+      std::string bytes;
+      if (ReadWholeFile(f, bytes, saveformat::kMaxFileSize) != ReadFileStatus::Ok) continue;
+      if (auto p = PeekKeyParameters(bytes)) {
+        savecrypto::CachedKeys(password, label, p->salt, p->iterations);
+        any = true;
+      }
+    }
+    // Without a save the first pause save writes a new file under this process's salt.
+    if (!any)
+      if (auto salt = savecrypto::ProcessSalt())
+        savecrypto::CachedKeys(password, label, *salt, saveformat::kIterations);
+  });
+}
+
+SaveKeyPrefetch::~SaveKeyPrefetch() { Wait(); }
+
+void SaveKeyPrefetch::Wait() {
+  if (worker_.joinable()) worker_.join();
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/world_pointers.h"
 
 namespace engine {
 
@@ -80,9 +81,12 @@ UiHit UiInput::Tap(Vec2 p) {
   return hit;
 }
 
-bool UiInput::PointerDown(Vec2 p) {
-  down_ = true;
+bool UiInput::PointerDown(Vec2 p, int64_t id) {
   UiHit hit = HitTest(p);
+  world_.Service<WorldPointers>().Press(id, p, hit.target != nullptr);
+  if (down_) return hit.target != nullptr;  // another finger holds the canvas
+  down_ = true;
+  pressId_ = id;
   pressControl_.Reset(hit.control);
   pressInteractable_ = hit.interactable;
   if (hit.interactable)
@@ -90,14 +94,16 @@ bool UiInput::PointerDown(Vec2 p) {
   return hit.target != nullptr;
 }
 
-void UiInput::PointerMove(Vec2 p) {
-  if (!down_ || !pressInteractable_) return;
+void UiInput::PointerMove(Vec2 p, int64_t id) {
+  world_.Service<WorldPointers>().Move(id, p);
+  if (!down_ || id != pressId_ || !pressInteractable_) return;
   if (auto* slider = dynamic_cast<Slider*>(pressControl_.get())) slider->SetFromScreenPoint(p);
 }
 
-void UiInput::PointerUp(Vec2 p) {
-  if (!down_) return;
-  PointerMove(p);
+void UiInput::PointerUp(Vec2 p, int64_t id) {
+  PointerMove(p, id);
+  world_.Service<WorldPointers>().Release(id, p);
+  if (!down_ || id != pressId_) return;
   down_ = false;
   pressControl_.Reset();
   pressInteractable_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -44,10 +45,13 @@ class UiInput : public WorldService {
   explicit UiInput(World& world) : world_(world) {}
 
   UiHit Tap(Vec2 screenPx);
-  // Returns true when a canvas element took the press.
-  bool PointerDown(Vec2 screenPx);
-  void PointerMove(Vec2 screenPx);
-  void PointerUp(Vec2 screenPx);
+  // Returns true when a canvas element took the press. `id` tells fingers
+  // apart (0 the mouse): sliders follow the pointer that pressed them; every
+  // pointer is also reported to the world's WorldPointers, with whether a
+  // canvas element took its press, for drags of the world itself.
+  bool PointerDown(Vec2 screenPx, int64_t id = 0);
+  void PointerMove(Vec2 screenPx, int64_t id = 0);
+  void PointerUp(Vec2 screenPx, int64_t id = 0);
 
   // The topmost canvas element taking a tap at the point (after a fresh layout).
   UiHit HitTest(Vec2 screenPx);
@@ -60,6 +64,7 @@ class UiInput : public WorldService {
   Ref<Selectable> pressControl_;
   bool pressInteractable_ = false;
   bool down_ = false;
+  int64_t pressId_ = 0;  // the pointer holding pressControl_
 };
 
 // Taps the centre of the canvas element at `path` through the same routing

@@ -7,16 +7,17 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/core/object_manager.h"
-#include "game/core/save_manager.h"
-#include "game/presentation/camera_size_scaler.h"
-#include "game/presentation/sound_manager.h"
+#include "game/core/save/save_manager.h"
+#include "game/presentation/screen/camera_size_scaler.h"
+#include "game/presentation/sound/sound_manager.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/room/upgrade_manager.h"
+#include "game/store/customers/customer_manager.h"
 #include "game/store/tables/potion_table_manager.h"
 #include "game/store/witch/witch_manager.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/ui_manager.h"
 
 using namespace engine;
 
@@ -53,6 +54,8 @@ void GameManager::FindSceneManagers() {
     if (GameObject* g = w.Find("Scene/M/PotionTables")) potionTables.Reset(g->GetComponent<PotionTableManager>());
   if (!caldron)
     if (GameObject* g = w.Find("Scene/Brewing/Caldron")) caldron.Reset(g->GetComponent<Caldron>());
+  if (!customers)
+    if (GameObject* g = w.Find("Customers")) customers.Reset(g->GetComponent<CustomerManager>());
 }
 
 void GameManager::OnDestroy() {
@@ -91,6 +94,7 @@ void GameManager::onLoaded() {
   if (ui) ui->Init();
   if (UpgradeManager* u = upgrade.get()) u->Init();
   if (PotionTableManager* t = potionTables.get()) t->Init();
+  if (CustomerManager* c = customers.get()) c->Init();
   if (WitchManager* w = witches.get()) w->Init();
 
   if (save->data.tut == -1) {
@@ -189,6 +193,7 @@ void GameManager::OnApplicationPause(bool pause) {
 }
 
 void GameManager::SaveGame() {
+  if (CustomerManager* c = customers.get()) c->SaveData();
   if (UpgradeManager* u = upgrade.get()) u->SaveData();
   save->Save();
 }

@@ -15,6 +15,7 @@ class CameraSizeScaler;
 class UpgradeManager;
 class WitchManager;
 class PotionTableManager;
+class CustomerManager;
 class Caldron;
 
 // The game root on the persistent object "Main": the single instance through
@@ -41,6 +42,7 @@ class GameManager : public engine::Component {
   engine::Ref<UpgradeManager> upgrade;             // on "Scene"
   engine::Ref<WitchManager> witches;               // on "Witches"
   engine::Ref<PotionTableManager> potionTables;    // on "Scene/M/PotionTables"
+  engine::Ref<CustomerManager> customers;          // on "Customers"
   engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
 
   engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs

@@ -2,11 +2,11 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_manager.h"
-#include "game/presentation/coin_fx.h"
-#include "game/presentation/water_drop_fx.h"
+#include "game/core/save/save_manager.h"
+#include "game/presentation/effects/coin_fx.h"
+#include "game/presentation/effects/water_drop_fx.h"
 #include "game/store/tables/item_sell.h"
 
 using namespace engine;

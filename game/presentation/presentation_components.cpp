@@ -1,14 +1,15 @@
 #include "game/presentation/presentation_components.h"
 
 #include "engine/scene/component_registry.h"
-#include "game/presentation/light2d_random_color.h"
-#include "game/presentation/object_with_light.h"
-#include "game/presentation/random_animation.h"
-#include "game/presentation/remover.h"
-#include "game/presentation/seed_bag_fx.h"
-#include "game/presentation/sound_manager.h"
-#include "game/presentation/twist_sprite_controller.h"
-#include "game/presentation/water_drop_fx.h"
+#include "game/presentation/sprites/light2d_random_color.h"
+#include "game/presentation/sprites/object_with_light.h"
+#include "game/presentation/pan_screen.h"
+#include "game/presentation/sprites/random_animation.h"
+#include "game/presentation/sprites/remover.h"
+#include "game/presentation/effects/seed_bag_fx.h"
+#include "game/presentation/sound/sound_manager.h"
+#include "game/presentation/sprites/twist_sprite_controller.h"
+#include "game/presentation/effects/water_drop_fx.h"
 
 void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<SoundManager>("SoundManager");
@@ -19,4 +20,5 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<Remover>("Remover");
   registry.Register<WaterDropFX>("WaterDropFX");
   registry.Register<SeedBagFX>("SeedBagFX");
+  registry.Register<PanScreen>("PanScreen");
 }

@@ -4,7 +4,7 @@
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
-#include "game/ui/language_selector.h"
+#include "game/ui/text/language_selector.h"
 
 void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<LanguageSelector>("LanguageSelector");

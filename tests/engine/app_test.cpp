@@ -199,11 +199,21 @@ TEST(EventTranslator, WindowStates) {
             (std::vector<std::string>{"pause", "pause", "resume", "resume", "resized", "quit", "quit"}));
 }
 
-TEST(EventTranslator, FocusLossForgetsHeldPointers) {
+TEST(EventTranslator, FocusLossReleasesHeldPointersWhereTheyWere) {
   EventTranslator t;
-  EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 1, 1), Window(SDL_WINDOWEVENT_FOCUS_LOST),
-                          Mouse(SDL_MOUSEBUTTONUP, 1, 1)}),
-            (std::vector<std::string>{"down#0@1,0", "pause"}));
+  t.SetSizes(100, 100, 100, 100);
+  EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEBUTTONDOWN, 1, 1), Finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f),
+                          Mouse(SDL_MOUSEMOTION, 5, 6), Window(SDL_WINDOWEVENT_FOCUS_LOST)}),
+            (std::vector<std::string>{"down#0@1,99", "down#1@50,50", "move#0@5,94", "pause"}));
+  std::vector<PointerEvent> ups = t.ReleaseHeld();
+  ASSERT_EQ(ups.size(), 2u);
+  EXPECT_EQ(ups[0].phase, PointerEvent::Phase::Up);
+  EXPECT_EQ(ups[0].id, 0);
+  EXPECT_EQ(ups[0].position, Vec2(5, 94));
+  EXPECT_EQ(ups[1].id, 1);
+  // The real release arriving late is no second release and no tap.
+  EXPECT_TRUE(Translate(t, {Mouse(SDL_MOUSEBUTTONUP, 5, 6)}).empty());
+  EXPECT_TRUE(t.ReleaseHeld().empty());
 }
 
 // ---- the app's pause path
@@ -259,6 +269,7 @@ TEST(AppWindow, WindowEventsPauseOnceAndCloseQuitsAfterAPause) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   AppOptions o;
   o.dataDir = std::filesystem::path(testing::TempDir()) / "app_window_data";
+  o.allowWindowWithoutDisplay = true;
   App app(o);
   std::string error;
   if (!app.Init(&error)) GTEST_SKIP() << "no window here: " << error;

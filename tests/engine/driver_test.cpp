@@ -50,6 +50,8 @@ TEST(DriverParse, EachCommandWithItsArguments) {
       {"  tap Canvas/Box/Button  ", K::Tap, 0, {"Canvas/Box/Button"}},
       {"tap \"Scene/Potion Table\"", K::Tap, 0, {"Scene/Potion Table"}},
       {"tap-at 10 20.5", K::TapAt, 0, {}},
+      {"drag 1 2 3 4 0.5", K::Drag, 30, {}},
+      {"drag 1 2 3 4 0", K::Drag, 1, {}},  // at least the frame of the press
       {"pause", K::Pause, 0, {}},
       {"resume", K::Resume, 0, {}},
       {"screenshot out/shot.PNG", K::Screenshot, 0, {"out/shot.PNG"}},
@@ -69,6 +71,9 @@ TEST(DriverParse, EachCommandWithItsArguments) {
     EXPECT_EQ(cmd->line, 4);
   }
   EXPECT_EQ(ParseDriverLine("tap-at 10 20.5", 1)->at, (Vec2{10, 20.5f}));
+  auto drag = ParseDriverLine("drag 10 20.5 30 -4 1", 1);
+  EXPECT_EQ(drag->at, (Vec2{10, 20.5f}));
+  EXPECT_EQ(drag->to, (Vec2{30, -4}));
   EXPECT_EQ(ParseDriverLine("seed 18446744073709551615", 1)->seed, 18446744073709551615ull);
 }
 
@@ -99,6 +104,9 @@ TEST(DriverParse, BadLinesNameTheLineTextAndFault) {
       {"tap \"A", "unclosed quote"},
       {"tap-at 10", "expected tap-at X Y"},
       {"tap-at x 1", "numbers"},
+      {"drag 1 2 3 4", "expected drag X1 Y1 X2 Y2 SECONDS"},
+      {"drag 1 2 3 y 1", "numbers"},
+      {"drag 1 2 3 4 -1", "seconds must be a number >= 0"},
       {"pause now", "takes no arguments"},
       {"quit 0", "takes no arguments"},
       {"screenshot shot.jpg", "must end in .png"},
@@ -244,6 +252,23 @@ TEST_F(DriverRun, TapOnScreenGoesThroughTheInputRouting) {
   EXPECT_EQ(app->world().Find("Far")->GetComponent<DriverProbe>()->taps, 1);
 }
 
+TEST_F(DriverRun, DragMovesOnePointerAStepAFrameAndReleasesWithTheLastStep) {
+  std::vector<std::string> seen;
+  app->SetPointerHook([&](World& w, const PointerEvent& e) {
+    const char* ph = e.phase == PointerEvent::Phase::Down ? "down" : e.phase == PointerEvent::Phase::Up ? "up" : "move";
+    seen.push_back(std::string(ph) + " " + std::to_string(int(e.position.x)) + "," +
+                   std::to_string(int(e.position.y)) + " f" + std::to_string(w.time().frameCount()));
+  });
+  int taps = 0;
+  app->SetTapHook([&](World&, Vec2) { return ++taps, true; });
+  ASSERT_EQ(Run("frames 1\ndrag 10 10 10 70 0.05\nframes 1\n"), kDriverOk) << err.str();
+  // Three frames: the press, two steps; the third step comes with the release.
+  // The script's pixels count from the top; the game gets screen points (y up).
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 10,90 f1", "move 10,70 f2", "move 10,50 f3", "move 10,30 f4",
+                                            "up 10,30 f4"}));
+  EXPECT_EQ(taps, 0);
+}
+
 TEST_F(DriverRun, RunTimeFaultsStopWithTheLine) {
   struct Case {
     const char* script;
@@ -252,6 +277,7 @@ TEST_F(DriverRun, RunTimeFaultsStopWithTheLine) {
   const Case cases[] = {
       {"frames 1\ntap Scene/Nobody\nframes 5\n", "line 2: \"tap Scene/Nobody\": no object \"Scene/Nobody\""},
       {"tap-at 60 10\n", "line 1: \"tap-at 60 10\": the point lies off the 60x100 screen"},
+      {"drag 10 10 10 100 1\n", "line 1: \"drag 10 10 10 100 1\": the point lies off the 60x100 screen"},
       {"screenshot /nonexistent-dir/x.png\n", "line 1: \"screenshot /nonexistent-dir/x.png\": cannot write"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "engine/prefs/preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -128,3 +129,26 @@ TEST_F(PreferencesTest, FailedSaveReportsAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+TEST_F(PreferencesTest, SaveWritesOnlyWhenSomethingChanged) {
+  engine::Preferences p(File());
+  p.SetFloat("Music", 0.5f);
+  ASSERT_TRUE(p.Save());
+  auto inode = [&] {
+    struct stat st {};
+    ::stat(File().c_str(), &st);
+    return st.st_ino;
+  };
+  const auto first = inode();
+  p.SetFloat("Music", 0.5f);  // the same value
+  ASSERT_TRUE(p.Save());
+  engine::Preferences reread(File());
+  ASSERT_TRUE(reread.Save());
+  EXPECT_EQ(inode(), first);  // not rewritten
+  p.SetFloat("Music", 0.25f);
+  ASSERT_TRUE(p.Save());
+  EXPECT_NE(inode(), first);
+  p.DeleteKey("Music");
+  ASSERT_TRUE(p.Save());
+  EXPECT_FALSE(engine::Preferences(File()).HasKey("Music"));
+}

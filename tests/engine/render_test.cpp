@@ -15,6 +15,7 @@
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_draw.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/component_registry.h"
@@ -90,6 +91,7 @@ TEST_F(RenderTest, SortsByLayerThenOrderThenHeight) {
     int blueOrder;
     float blueY;
     bool redOnTop;
+    float redOffsetY = 0;
   };
   const Case cases[] = {
       {"later layer wins over higher order", "Foreground", 0, 0.2f, "Default", 10, -0.2f, true},
@@ -97,6 +99,8 @@ TEST_F(RenderTest, SortsByLayerThenOrderThenHeight) {
       {"higher order wins in a layer", "Default", 1, 0.2f, "Default", 0, -0.2f, true},
       {"equal order: lower on screen in front", "Default", 3, -0.2f, "Default", 3, 0.2f, true},
       {"equal order: higher on screen behind", "Default", 3, 0.2f, "Default", 3, -0.2f, false},
+      {"a height offset sorts as if lower", "Default", 0, 0.2f, "Default", 0, -0.2f, true, -0.5f},
+      {"a height offset sorts as if higher", "Default", 0, -0.2f, "Default", 0, 0.2f, false, 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,6 +109,7 @@ TEST_F(RenderTest, SortsByLayerThenOrderThenHeight) {
     SpriteRenderer* blue = AddSprite("Blue", "blue_square", {0, c.blueY});
     red->sortingLayer = c.redLayer;
     red->sortingOrder = c.redOrder;
+    red->sortingOffsetY = c.redOffsetY;
     blue->sortingLayer = c.blueLayer;
     blue->sortingOrder = c.blueOrder;
     Draw();
@@ -630,3 +635,62 @@ TEST_F(RenderTest, TwistMaterialDeformsOnlyWhenItsAmountIsSet) {
 }
 
 }  // namespace
+
+TEST_F(RenderTest, HugeSvgIsCutToTheScreenAndTruncatedOneNamed) {
+  std::vector<std::string> warnings;
+  LogSink old = SetLogSink([&](LogLevel l, std::string_view line) {
+    if (l == LogLevel::Warning) warnings.emplace_back(line);
+  });
+  // 120 x 120 units at 100 px a unit: a picture 12000 px a side, mirrored, on a 200 x 400 screen.
+  SpriteRenderer* huge = AddSprite("Huge", "huge", {0, 0});
+  huge->flipX = true;
+  AddSprite("Cut", "cut", {0, 1});
+  Draw();
+  SetLogSink(old);
+  EXPECT_TRUE(Near(At({-0.5f, 0}), kBlue));  // mirrored: the right half shows on the left
+  EXPECT_TRUE(Near(At({0.5f, 0}), kGreen));
+  EXPECT_TRUE(Near(At({0.9f, 1.9f}), kGreen));
+  bool declared = false, truncated = false;
+  for (const auto& w : warnings) {
+    declared |= w.find("\"huge\" declares 12000 x 12000") != std::string::npos;
+    truncated |= w.find("cut.svg is truncated") != std::string::npos;
+  }
+  EXPECT_TRUE(declared);
+  EXPECT_TRUE(truncated);
+}
+
+TEST(SpriteDrawTest, UprightCopiesAreCutToTheViewportTexelExact) {
+  SoftwareScreen screen{100, 50};
+  SDL_Texture* tex = SDL_CreateTexture(screen.renderer(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 10, 10);
+  ASSERT_NE(tex, nullptr);
+  struct Case {
+    SDL_FRect dst;
+    int flip;
+    bool visible;
+    SDL_Rect src;
+    SDL_FRect cut;
+  };
+  const Case cases[] = {
+      {{10, 10, 20, 20}, 0, true, {0, 0, 10, 10}, {10, 10, 20, 20}},          // on screen: untouched
+      {{-50, 0, 200, 50}, 0, true, {2, 0, 6, 10}, {-10, 0, 120, 50}},         // 20 px a texel, both sides cut
+      {{-20, 0, 200, 50}, 0, true, {1, 0, 5, 10}, {0, 0, 100, 50}},
+      {{-20, 0, 200, 50}, SDL_FLIP_HORIZONTAL, true, {4, 0, 5, 10}, {0, 0, 100, 50}},  // texels from the far end
+      {{90, -1000, 100, 2000}, SDL_FLIP_VERTICAL, true, {0, 4, 1, 1}, {90, 0, 10, 200}},
+      {{150, 0, 10, 10}, 0, false, {}, {}},                                   // off screen
+  };
+  for (const Case& c : cases) {
+    SDL_FRect dst = c.dst;
+    SDL_Rect src{};
+    ASSERT_EQ(ClipUprightCopy(screen.renderer(), tex, c.flip, dst, src), c.visible);
+    if (!c.visible) continue;
+    EXPECT_EQ(src.x, c.src.x);
+    EXPECT_EQ(src.y, c.src.y);
+    EXPECT_EQ(src.w, c.src.w);
+    EXPECT_EQ(src.h, c.src.h);
+    EXPECT_FLOAT_EQ(dst.x, c.cut.x);
+    EXPECT_FLOAT_EQ(dst.y, c.cut.y);
+    EXPECT_FLOAT_EQ(dst.w, c.cut.w);
+    EXPECT_FLOAT_EQ(dst.h, c.cut.h);
+  }
+  SDL_DestroyTexture(tex);
+}

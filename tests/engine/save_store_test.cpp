@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -273,6 +277,73 @@ TEST_F(SaveStoreTest, ReadsAFileFromAnEarlierBuild) {
   auto got = Store("fixturepassword1").Load("system", "system.sav");
   ASSERT_TRUE(got) << engine::SaveErrorName(got.error());
   EXPECT_EQ(got.value(), Record(300));
+}
+
+namespace {
+
+// The reader as it was before keys were derived ahead: one PBKDF2 run of its
+// own over the header's salt and count, then AES-GCM over the rest.
+std::optional<nlohmann::ordered_json> ReadWithFreshKeys(const std::string& bytes, const std::string& password) {
+  namespace f = engine::saveformat;
+  namespace sc = engine::savecrypto;
+  auto params = engine::PeekKeyParameters(bytes);
+  if (!params) return std::nullopt;
+  auto keys = sc::DeriveKeys(password, kLabel, params->salt, params->iterations);
+  if (!keys || bytes.compare(f::kOffsetKeyCheck, sc::kKeyCheckSize,
+                             reinterpret_cast<const char*>(keys->check.data()), sc::kKeyCheckSize) != 0)
+    return std::nullopt;
+  const std::size_t length = bytes.size() - f::kHeaderSize - sc::kTagSize;
+  sc::Nonce nonce{};
+  sc::Tag tag{};
+  std::memcpy(nonce.data(), bytes.data() + f::kOffsetNonce, nonce.size());
+  std::memcpy(tag.data(), bytes.data() + f::kHeaderSize + length, tag.size());
+  std::string plain;
+  if (!sc::Decrypt(*keys, nonce, std::string_view(bytes).substr(0, f::kHeaderSize),
+                   std::string_view(bytes).substr(f::kHeaderSize, length), tag, plain))
+    return std::nullopt;
+  return nlohmann::ordered_json::parse(plain);
+}
+
+}  // namespace
+
+TEST_F(SaveStoreTest, KeysDerivedAheadOnAWorkerMakeTheSameFiles) {
+  // A new folder: the worker derives the key new files get.
+  {
+    engine::SaveKeyPrefetch ahead(kPassword, kLabel, {File(), folder_ / "system.sav.bak"});
+    SaveStore store = Store();
+    ASSERT_TRUE(store.Save("system", Record(41), "system.sav"));  // waits for the worker if it is not done
+  }
+  auto read = ReadWithFreshKeys(ReadBytes(File()), kPassword);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ((*read)["system"], Record(41));
+
+  // A file written before: the worker reads its header and derives its key.
+  fs::copy_file(fs::path(POTION_TEST_FIXTURE_DIR) / "save" / "v1.sav", File(), fs::copy_options::overwrite_existing);
+  engine::SaveKeyPrefetch ahead("fixturepassword1", kLabel, {File()});
+  ahead.Wait();
+  SaveStore store = Store("fixturepassword1");
+  auto got = store.Read("system.sav");
+  ASSERT_TRUE(got) << engine::SaveErrorName(got.error());
+  EXPECT_EQ(got.value().records["system"], Record(300));
+  ASSERT_TRUE(store.Save("system", Record(301), "system.sav"));  // keeps the file's salt: no new key
+  read = ReadWithFreshKeys(ReadBytes(File()), "fixturepassword1");
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ((*read)["system"], Record(301));
+}
+
+TEST_F(SaveStoreTest, ASaveRewritesNothingButTheFileAndKeepsTheOldOneAsBackup) {
+  SaveStore store = Store();
+  ASSERT_TRUE(store.Save("system", Record(1), "system.sav"));
+  ASSERT_TRUE(store.Save("system", Record(2), "system.sav"));
+  struct stat before {};
+  ASSERT_EQ(::stat(File().c_str(), &before), 0);
+  ASSERT_TRUE(store.Save("system", Record(3), "system.sav"));
+  struct stat bak {};
+  ASSERT_EQ(::stat((folder_ / "system.sav.bak").c_str(), &bak), 0);
+  EXPECT_EQ(bak.st_ino, before.st_ino);  // the previous file itself, not a copy of it
+  EXPECT_EQ(store.Load("system", "system.sav", SaveCopy::Backup).value(), Record(2));
+  for (const auto& e : fs::directory_iterator(folder_))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 // The game may be killed at any instant (phones do it to background apps).

@@ -25,6 +25,7 @@
 #include "engine/ui/ui_renderer.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_tweens.h"
+#include "engine/ui/world_pointers.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;
@@ -430,6 +431,45 @@ TEST_F(UiTapTest, SliderFollowsPressAndDrag) {
   Tap(At(0, 0));  // a tap sets the value under it
   EXPECT_FLOAT_EQ(slider->value, 5);
   EXPECT_EQ(worldTaps, 0);
+}
+
+TEST_F(UiTapTest, PointersReachTheWorldWithTheirFingerAndWhetherTheCanvasTookThem) {
+  // A slider in the middle; the rest of the screen is the world's.
+  GameObject* s = AddBox(cw.world, cw.root, "Volume", {0, 0}, {400, 60});
+  AddImage(s);
+  auto* slider = s->AddComponent<Slider>();
+  Start();
+  WorldPointers& ptr = cw.world.Service<WorldPointers>();
+
+  input->PointerDown(At(0, 400), 1);
+  EXPECT_EQ(ptr.heldCount(), 1);
+  EXPECT_TRUE(ptr.primary().pressedThisFrame);
+  EXPECT_FALSE(ptr.primary().pressOnCanvas);
+  // A second finger on the slider counts, but neither becomes the primary nor moves the slider's press.
+  input->PointerDown(At(100, 0), 2);
+  input->PointerMove(At(-200, 0), 2);
+  EXPECT_EQ(ptr.heldCount(), 2);
+  EXPECT_FALSE(ptr.primary().pressOnCanvas);
+  EXPECT_FLOAT_EQ(slider->value, 0);
+  input->PointerMove(At(0, 300), 1);
+  EXPECT_TRUE(NearV(ptr.primary().position, At(0, 300)));
+  cw.world.Step(0.016f);
+  EXPECT_FALSE(ptr.primary().pressedThisFrame);  // one frame only
+
+  input->PointerUp(At(0, 250), 1);
+  EXPECT_TRUE(ptr.primary().releasedThisFrame);
+  EXPECT_FALSE(ptr.primary().held);
+  EXPECT_TRUE(NearV(ptr.primary().position, At(0, 250)));
+  input->PointerUp(At(-200, 0), 2);
+  EXPECT_EQ(ptr.heldCount(), 0);
+  cw.world.Step(0.016f);
+
+  // A press on the canvas is reported as such; press and release between frames raise both flags.
+  input->PointerDown(At(0, 0), 0);
+  input->PointerUp(At(0, 0), 0);
+  EXPECT_TRUE(ptr.primary().pressOnCanvas);
+  EXPECT_TRUE(ptr.primary().pressedThisFrame && ptr.primary().releasedThisFrame);
+  EXPECT_EQ(ptr.heldCount(), 0);
 }
 
 // ---------------------------------------------------------------- drawing

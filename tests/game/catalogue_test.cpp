@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/core/data_catalogue.h"
-#include "game/core/new_game.h"
+#include "game/core/data/data_catalogue.h"
+#include "game/core/save/new_game.h"
 
 namespace {
 

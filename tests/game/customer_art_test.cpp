@@ -14,8 +14,8 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/world.h"
-#include "game/core/data_catalogue.h"
-#include "game/core/new_game.h"
+#include "game/core/data/data_catalogue.h"
+#include "game/core/save/new_game.h"
 #include "tests/support/log_capture.h"
 
 using namespace engine;

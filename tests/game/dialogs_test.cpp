@@ -12,13 +12,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "game/game_components.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
-#include "game/ui/language_selector.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/text/language_selector.h"
+#include "game/ui/frame/ui_manager.h"
 #include "game_test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // Display tables: the free-table and booking queries, items that fly onto
 // tables, the saved items coming back, one look on every table.
 #include "game/core/object_manager.h"
-#include "game/presentation/twist_sprite_controller.h"
+#include "game/presentation/sprites/twist_sprite_controller.h"
 #include "game/store/tables/item_sell.h"
 #include "store_test_support.h"
 

@@ -6,10 +6,10 @@
 #include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
 #include "game/core/object_manager.h"
-#include "game/core/new_game.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/new_game.h"
+#include "game/core/save/save_manager.h"
 #include "game/game_components.h"
-#include "game/presentation/coin_fx.h"
+#include "game/presentation/effects/coin_fx.h"
 #include "game/store/tables/item_sell.h"
 #include "game_test_support.h"
 

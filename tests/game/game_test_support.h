@@ -14,8 +14,9 @@
 #include "engine/core/log.h"
 #include "engine/save/save_store.h"
 #include "engine/scene/world.h"
-#include "game/core/new_game.h"
-#include "game/core/save_data.h"
+#include "game/core/save/new_game.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
 #include "tests/support/log_capture.h"
 
 namespace gametest {

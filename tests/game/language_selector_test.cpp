@@ -1,4 +1,4 @@
-#include "game/ui/language_selector.h"
+#include "game/ui/text/language_selector.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,9 @@
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/ui/ui_system.h"
-#include "game/core/save_manager.h"
-#include "game/ui/text_records.h"
-#include "game/ui/text_style.h"
+#include "game/core/save/save_manager.h"
+#include "game/ui/text/text_records.h"
+#include "game/ui/text/text_style.h"
 #include "game/ui/ui_components.h"
 #include "game_test_support.h"
 

@@ -23,14 +23,14 @@
 #include "engine/scene/component_registry.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
-#include "game/presentation/light2d_random_color.h"
-#include "game/presentation/object_with_light.h"
+#include "game/presentation/sprites/light2d_random_color.h"
+#include "game/presentation/sprites/object_with_light.h"
 #include "game/presentation/presentation_components.h"
-#include "game/presentation/random_animation.h"
-#include "game/presentation/remover.h"
-#include "game/presentation/seed_bag_fx.h"
-#include "game/presentation/twist_sprite_controller.h"
-#include "game/presentation/water_drop_fx.h"
+#include "game/presentation/sprites/random_animation.h"
+#include "game/presentation/sprites/remover.h"
+#include "game/presentation/effects/seed_bag_fx.h"
+#include "game/presentation/sprites/twist_sprite_controller.h"
+#include "game/presentation/effects/water_drop_fx.h"
 
 using namespace engine;
 

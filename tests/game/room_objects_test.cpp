@@ -3,12 +3,12 @@
 #include <map>
 
 #include "engine/nav/nav_grid.h"
-#include "game/presentation/twist_sprite_controller.h"
+#include "game/presentation/sprites/twist_sprite_controller.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/room/door.h"
 #include "game/production/room/wall_floor_object.h"
 #include "game/production/room/witch_table.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/ui_manager.h"
 #include "store_test_support.h"
 
 using namespace engine;
@@ -211,8 +211,9 @@ TEST_F(RoomObjectsTest, EveryLookIsForSaleInOrderAndBuildsOnItsObject) {
     for (size_t i = 1; i < list->items.size(); ++i)
       EXPECT_GT(list->items[i].price, list->items[i - 1].price) << kind << " look " << i;
     // The grandest walls, floors and tables also cost gems.
-    if (kind == "Wall" || kind == "Floor" || kind == "PotionTable")
+    if (kind == "Wall" || kind == "Floor" || kind == "PotionTable") {
       EXPECT_GT(list->items.back().value, 0) << kind;
+    }
   }
   // Every look of every object's list builds, blockers where the object stands in the way.
   for (UpgradeObject* o : upgrade()->upgradeObjects) {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/new_game.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/new_game.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
 #include "game_test_support.h"
 
 namespace {

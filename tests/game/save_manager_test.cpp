@@ -1,4 +1,4 @@
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -154,14 +154,93 @@ TEST_F(SaveManagerTest, UnreadableFileWithoutBackupStartsANewGameAndKeepsTheFile
   EXPECT_EQ(kept, "this is not a save file at all");
 }
 
-TEST_F(SaveManagerTest, FileWithoutTheRecordKeyIsANewGame) {
-  fs::create_directories(dir);
-  engine::SaveStore store(SaveManager::StoreSettings(dir));
-  ASSERT_TRUE(store.Save("other", 1, "system.sav").ok());
-  SaveManager* sm = Launch();
-  sm->Load();
-  EXPECT_EQ(sm->data.money, 300);
-  EXPECT_TRUE(Files("system.sav.damaged").empty());
+namespace {
+
+enum class Copy { Missing, Good, Damaged, Keyless, OtherPassword };
+
+// Writes one copy of the save file (current or backup) in the given state.
+void Put(const fs::path& dir, const std::string& name, Copy state, int money) {
+  if (state == Copy::Missing) return;
+  const fs::path scratch = dir / "scratch";
+  fs::create_directories(scratch);
+  engine::SaveStore store({state == Copy::OtherPassword ? "someotherpasswrd" : POTION_SAVE_PASSWORD, scratch.string(),
+                          SaveManager::kKeyLabel});
+  if (state == Copy::Keyless)
+    ASSERT_TRUE(store.Save("other", 1, "f.sav").ok());
+  else
+    ASSERT_TRUE(store.Save("system", nlohmann::json(gametest::PlayedRecord(money)), "f.sav").ok());
+  if (state == Copy::Damaged) {
+    std::fstream f(scratch / "f.sav", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(90);
+    f.put('\x5a');
+  }
+  fs::rename(scratch / "f.sav", dir / name);
+  fs::remove_all(scratch);
+}
+
+}  // namespace
+
+TEST_F(SaveManagerTest, RecoveryFindsTheNewestGoodRecordAndKeepsEveryUnusableFile) {
+  struct Case {
+    const char* what;
+    Copy main, backup;
+    int expectMoney;  // 300: a new game
+    size_t keptAside;
+  };
+  const Case cases[] = {
+      {"good file", Copy::Good, Copy::Good, 700, 0},
+      {"backup only", Copy::Missing, Copy::Good, 500, 0},
+      {"damaged file, good backup", Copy::Damaged, Copy::Good, 500, 1},
+      {"keyless file, good backup", Copy::Keyless, Copy::Good, 500, 1},
+      {"file of another password, good backup", Copy::OtherPassword, Copy::Good, 500, 1},
+      {"keyless file alone", Copy::Keyless, Copy::Missing, 300, 1},
+      {"damaged file, damaged backup", Copy::Damaged, Copy::Damaged, 300, 2},
+      {"no file, backup of another password", Copy::Missing, Copy::OtherPassword, 300, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Put(dir, "system.sav", c.main, 700);
+    Put(dir, "system.sav.bak", c.backup, 500);
+
+    SaveManager* sm = Launch();
+    sm->Load();
+    EXPECT_EQ(sm->data.money, c.expectMoney);
+    EXPECT_EQ(Files("system.sav.damaged").size() + Files("system.sav.bak.damaged").size(), c.keptAside);
+    if (c.expectMoney == 300) {
+      // A new game: the first save must not rotate anything over a backup.
+      sm->Save();
+      EXPECT_FALSE(fs::exists(dir / "system.sav.bak"));
+    } else {
+      // The record found is in place at once: a kill now still finds it.
+      SaveManager* again = Launch();
+      again->Load();
+      EXPECT_EQ(again->data.money, c.expectMoney);
+    }
+    EXPECT_EQ(Files("system.sav.damaged").size() + Files("system.sav.bak.damaged").size(), c.keptAside);
+  }
+}
+
+TEST_F(SaveManagerTest, ReadErrorAtLoadStopsTheStartAndLeavesTheFilesAlone) {
+  // A folder where a file should be: the system refuses the read, which says
+  // nothing about the save, so nothing is moved, replaced or started anew.
+  for (const char* blocked : {"system.sav", "system.sav.bak"}) {
+    SCOPED_TRACE(blocked);
+    fs::remove_all(dir);
+    fs::create_directories(dir / blocked);
+    SaveManager* sm = Launch();
+    int loaded = 0;
+    sm->onLoaded = [&] { ++loaded; };
+    EXPECT_THROW(sm->Load(), std::runtime_error);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(sm->availableSaving);
+    sm->Save();
+    EXPECT_FALSE(sm->lastSaveSucceeded());
+    EXPECT_TRUE(fs::is_directory(dir / blocked));
+    EXPECT_TRUE(Files("system.sav.damaged").empty());
+    EXPECT_EQ(fs::exists(dir / "system.sav"), std::string(blocked) == "system.sav");
+  }
 }
 
 TEST_F(SaveManagerTest, RecordOfTheWrongShapeIsNotHalfLoaded) {

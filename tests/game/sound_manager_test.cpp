@@ -1,5 +1,5 @@
 #include "tests/support/log_capture.h"
-#include "game/presentation/sound_manager.h"
+#include "game/presentation/sound/sound_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "engine/prefs/preferences.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/world.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "game/presentation/presentation_components.h"
 
 namespace fs = std::filesystem;

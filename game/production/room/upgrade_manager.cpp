@@ -2,9 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/core/game_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "game/presentation/sound/sound_manager.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/room/door.h"
 #include "game/production/room/upgrade_object.h"

@@ -5,7 +5,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
-#include "game/core/data_assets.h"
+#include "game/core/data/data_assets.h"
 
 class GameManager;
 class UpgradeObject;

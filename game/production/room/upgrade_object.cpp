@@ -5,12 +5,12 @@
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
-#include "game/presentation/sound_manager.h"
-#include "game/presentation/twist_sprite_controller.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
+#include "game/presentation/sound/sound_manager.h"
+#include "game/presentation/sprites/twist_sprite_controller.h"
 #include "game/production/room/upgrade_manager.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/frame/ui_manager.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include "engine/scene/component.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
-#include "game/core/data_assets.h"
+#include "game/core/data/data_assets.h"
 
 class ITable;
 

@@ -3,8 +3,8 @@
 #include "engine/nav/nav_grid.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table_manager.h"
 

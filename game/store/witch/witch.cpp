@@ -4,10 +4,10 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/core/game_manager.h"
 #include "game/core/interact_object.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "game/production/brewing/caldron.h"
 #include "game/store/counter.h"
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "game/core/database.h"
+#include "game/core/data/database.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "engine/ui/rect_transform.h"
-#include "game/ui/language_selector.h"
+#include "game/ui/text/language_selector.h"
 
 using namespace engine;
 

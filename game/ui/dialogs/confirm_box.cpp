@@ -4,7 +4,7 @@
 
 #include "game/ui/dialogs/alert_box.h"
 #include "engine/ui/rect_transform.h"
-#include "game/ui/language_selector.h"
+#include "game/ui/text/language_selector.h"
 
 using namespace engine;
 

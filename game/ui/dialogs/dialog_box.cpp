@@ -5,7 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
-#include "game/core/save_manager.h"
+#include "game/core/save/save_manager.h"
 #include "game/ui/dialogs/pop_in.h"
 
 using namespace engine;

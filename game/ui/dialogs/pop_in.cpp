@@ -4,7 +4,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "game/presentation/sound/sound_manager.h"
 
 using namespace engine;
 

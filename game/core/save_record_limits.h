@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/core/save/save_data.h"
+
+// Bounds of a save record that a played game stays within. A record read from
+// a file is held to them before the game uses it:
+// - rejected (SaveDataError, so the file counts as unreadable and the backup
+//   or a new game is used): lists and maps longer than any game grows them,
+//   and names longer than any item has; these only come from crafted files
+//   and would cost memory and time in every loop over them;
+// - clamped into range, with the field named in `clamped`: single values out
+//   of their range (coins, gems, levels, steps, states, times), since the rest
+//   of the record is still the player's.
+// Indices into scene or catalogue lists (herb kinds, recipes, customer kinds,
+// looks) are checked again where they are used, against the lists then loaded.
+namespace saverecord {
+
+inline constexpr int kMaxBedLevel = 7;
+inline constexpr int kMaxGrowthLevel = 10;
+inline constexpr int kMaxGrowStep = 3;
+inline constexpr int kMaxCount = 100000;       // bottles, barrels, a slot's herbs, kinds
+inline constexpr std::size_t kMaxList = 1000;  // entries of any list or map
+inline constexpr std::size_t kMaxName = 256;   // bytes of an item or object name
+inline constexpr float kMaxSeconds = 7.0f * 24 * 3600;
+
+}  // namespace saverecord
+
+// Holds `data` to the bounds above. Throws SaveDataError for what is rejected.
+void ApplySaveRecordLimits(SaveData& data, std::vector<std::string>* clamped = nullptr);

@@ -1,0 +1,34 @@
+#include "game/ui/frame/ui_manager.h"
+
+#include "engine/ui/rect_transform.h"
+#include "game/core/game_manager.h"
+#include "game/ui/dialogs/alert_box.h"
+#include "game/ui/dialogs/confirm_box.h"
+#include "game/ui/dialogs/item_fx.h"
+#include "game/ui/frame/money_bar.h"
+
+using namespace engine;
+
+void UIManager::Visit(FieldVisitor& v) {
+  v.Field("block", block);
+  v.Field("storageButton", storageButton);
+  v.Field("money", money);
+  v.Field("gem", gem);
+  v.Field("confirmBox", confirmBox);
+  v.Field("alertBox", alertBox);
+  v.Field("itemFX", itemFX);
+}
+
+void UIManager::Init() {
+  gm = GameManager::Ins;
+  if (GameObject* b = block.get()) b->SetActive(false);
+  if (money) money->Init();
+  if (gem) gem->Init();
+  if (confirmBox) confirmBox->Init();
+  if (alertBox) alertBox->Init();
+}
+
+void UIManager::CheckAvailableBuy() {
+  // The recipe badge, the barrel badge and the garden's fertilizer marks
+  // refresh here once those panels are part of the canvas.
+}
