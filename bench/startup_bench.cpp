@@ -42,9 +42,8 @@ struct Quiet {
   ~Quiet() { engine::SetLogSink(old); }
 };
 
-void BM_StartUpToLoadCallback(benchmark::State& state) {
-  RegisterGameComponents(engine::ComponentRegistry::Global());
-  Quiet quiet;
+// Timed starts; tearing the world down is not counted.
+void TimeStarts(benchmark::State& state) {
   for (auto _ : state) {
     auto w = Start();
     benchmark::DoNotOptimize(GameManager::Ins);
@@ -52,6 +51,12 @@ void BM_StartUpToLoadCallback(benchmark::State& state) {
     w.reset();
     state.ResumeTiming();
   }
+}
+
+void BM_StartUpToLoadCallback(benchmark::State& state) {
+  RegisterGameComponents(engine::ComponentRegistry::Global());
+  Quiet quiet;
+  TimeStarts(state);
 }
 BENCHMARK(BM_StartUpToLoadCallback)->Iterations(15)->Unit(benchmark::kMillisecond);
 
@@ -94,13 +99,7 @@ void BM_StartUpWithASave(benchmark::State& state) {
   fs::remove_all(BenchDir());
   StartAndPlay()->SendApplicationPause(true);  // leaves system.sav behind
   if (!fs::exists(BenchDir() / "system.sav")) state.SkipWithError("the pause save wrote no file");
-  for (auto _ : state) {
-    auto w = Start();
-    benchmark::DoNotOptimize(GameManager::Ins);
-    state.PauseTiming();
-    w.reset();
-    state.ResumeTiming();
-  }
+  TimeStarts(state);
   fs::remove_all(BenchDir());
 }
 BENCHMARK(BM_StartUpWithASave)->Iterations(15)->Unit(benchmark::kMillisecond);
