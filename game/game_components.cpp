@@ -11,6 +11,9 @@
 #include "game/presentation/screen/camera_size_scaler.h"
 #include "game/presentation/effects/coin_fx.h"
 #include "game/presentation/presentation_components.h"
+#include "game/production/brewing/bottle_crate.h"
+#include "game/production/brewing/bottle_empty.h"
+#include "game/production/brewing/bottle_ui.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/clock/clock.h"
 #include "game/production/room/door.h"
@@ -19,6 +22,9 @@
 #include "game/production/room/upgrade_object.h"
 #include "game/production/room/wall_floor_object.h"
 #include "game/production/room/witch_table.h"
+#include "game/production/storage/a_storage.h"
+#include "game/production/storage/storage_box.h"
+#include "game/production/storage/storage_slot.h"
 #include "game/store/counter.h"
 #include "game/store/customers/customer.h"
 #include "game/store/customers/customer_manager.h"
@@ -52,6 +58,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<WallFloorObject>("WallFloorObject");
   registry.Register<WitchTable>("WitchTable");
   registry.Register<Caldron>("Caldron");
+  registry.Register<BottleCrate>("BottleCrate");
+  registry.Register<BottleEmpty>("BottleEmpty");
+  registry.Register<BottleUI>("BottleUI");
+  registry.Register<StorageBox>("StorageBox");
+  registry.Register<StorageSlot>("StorageSlot");
   registry.Register<Counter>("Counter");
   registry.Register<PotionTable>("PotionTable");
   registry.Register<PotionTableManager>("PotionTableManager");

@@ -23,6 +23,22 @@ LAMPS = {"name": "lights", "children": [
      "components": [{"type": "SpriteRenderer", "sprite": "scene/wall_lamp", "sortingLayer": "Background",
                      "sortingOrder": 1}]} for i, x in enumerate((-1.45, 1.45))]}
 
+# What the cauldron shows while it brews, hidden until a brew starts: the brew
+# water at the pot's mouth (tinted in the brew's colour), the brew light and
+# the rising bubbles.
+BREW = [
+    {"name": "water", "position": [0, 0.94], "active": False,
+     "components": [{"type": "SpriteRenderer", "sprite": "caldron_water", "sortingLayer": "Default",
+                     "sortingOrder": 1}]},
+    {"name": "Light", "position": [0, 1.1], "active": False,
+     "components": [{"type": "Light2D", "sprite": "fx/brew_light", "intensity": 1.2}]},
+    {"name": "Bubbles", "position": [0, 1.0], "active": False,
+     "components": [{"type": "ParticleSystem", "startLifetime": 1.3, "startSpeedMin": 0.35, "startSpeedMax": 0.8,
+                     "angleMin": 75, "angleMax": 105, "radius": 0.4, "startSize": 0.16, "emissionRate": 7,
+                     "burstCount": 3, "maxParticles": 30, "sprite": "fx/bubble", "sortingLayer": "Default",
+                     "sortingOrder": 2}]},
+]
+
 # Look list -> (sorting layer, order, pivot or None, root position, children)
 KINDS = {
     "Ceil": ("Background", 2, None, [0, 0], []),
@@ -31,7 +47,7 @@ KINDS = {
     "Floor": ("Background", 0, None, [0, 0], []),
     "Door": ("Background", 3, [0.5, 0], [0, 0], []),
     "Counter": ("Default", 0, [0.5, 0], [0, 0], [nav(2.9, 0.9)]),
-    "Caldron": ("Default", 0, [0.5, 0], [0, 0], [nav(1.4, 0.7)]),
+    "Caldron": ("Default", 0, [0.5, 0], [0, 0], [nav(1.4, 0.7)] + BREW),
     # A table's picture hangs from its top edge, so the item standing on it
     # (just below that edge) is drawn in front of the table top.
     "PotionTable": ("Default", 0, [0.5, 1], [0, 1.2], []),
@@ -77,7 +93,9 @@ def main():
             if piece.get("obj"):
                 write(os.path.join(ASSETS, "templates", piece["obj"] + ".json"),
                       {"name": part, "components": [{"type": "SpriteRenderer", "sprite": piece["sprite"]}]})
-    for name, pivot in (("scene/bottle_shadow", [0.5, 1]), ("witch_body", [0.5, 0]), ("witch_wand", [0.5, 0])):
+    # The cauldron shows its special picture on every look, standing like the looks do.
+    for name, pivot in (("scene/bottle_shadow", [0.5, 1]), ("witch_body", [0.5, 0]), ("witch_wand", [0.5, 0]),
+                        ("caldron_special", [0.5, 0])):
         sprites[name] = {"pivot": pivot}
     write(sprites_path, sprites, 2)
     for f in faults:

@@ -12,6 +12,7 @@
 #include "game/core/save/save_manager.h"
 #include "game/presentation/screen/camera_size_scaler.h"
 #include "game/presentation/sound/sound_manager.h"
+#include "game/production/brewing/bottle_crate.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/store/customers/customer_manager.h"
@@ -52,6 +53,8 @@ void GameManager::FindSceneManagers() {
     if (GameObject* g = w.Find("Witches")) witches.Reset(g->GetComponent<WitchManager>());
   if (!potionTables)
     if (GameObject* g = w.Find("Scene/M/PotionTables")) potionTables.Reset(g->GetComponent<PotionTableManager>());
+  if (!bottleCrate)
+    if (GameObject* g = w.Find("Scene/Brewing/BottleCrate")) bottleCrate.Reset(g->GetComponent<BottleCrate>());
   if (!caldron)
     if (GameObject* g = w.Find("Scene/Brewing/Caldron")) caldron.Reset(g->GetComponent<Caldron>());
   if (!customers)
@@ -90,6 +93,7 @@ void GameManager::onLoaded() {
   }
   Tweens(world()).DelayedCall(7.0f, [this] { CheckTitleOpen(); }, true, this);
 
+  if (BottleCrate* b = bottleCrate.get()) b->Init();
   if (objects) objects->Init();
   if (ui) ui->Init();
   if (UpgradeManager* u = upgrade.get()) u->Init();
@@ -195,6 +199,7 @@ void GameManager::OnApplicationPause(bool pause) {
 void GameManager::SaveGame() {
   if (CustomerManager* c = customers.get()) c->SaveData();
   if (UpgradeManager* u = upgrade.get()) u->SaveData();
+  if (BottleCrate* b = bottleCrate.get()) b->SaveData();
   save->Save();
 }
 

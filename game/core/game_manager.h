@@ -17,6 +17,7 @@ class WitchManager;
 class PotionTableManager;
 class CustomerManager;
 class Caldron;
+class BottleCrate;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -43,6 +44,7 @@ class GameManager : public engine::Component {
   engine::Ref<WitchManager> witches;               // on "Witches"
   engine::Ref<PotionTableManager> potionTables;    // on "Scene/M/PotionTables"
   engine::Ref<CustomerManager> customers;          // on "Customers"
+  engine::Ref<BottleCrate> bottleCrate;            // on "Scene/Brewing/BottleCrate"
   engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
 
   engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs

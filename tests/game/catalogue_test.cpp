@@ -12,6 +12,7 @@
 
 #include "game/core/data/data_catalogue.h"
 #include "game/core/save/new_game.h"
+#include "game/production/brewing/caldron.h"
 
 namespace {
 
@@ -103,14 +104,6 @@ TEST_F(ShippedCatalogue, RecipesBrewPotionsFromTwoGrowableHerbs) {
   }
 }
 
-// The cauldron takes a brew's colour from its potion's name: the first of these
-// words the name contains (case matters), else green.
-std::string BrewColourOf(const std::string& potionName) {
-  for (const char* word : {"red", "blue", "purple", "orange", "yellow"})
-    if (potionName.find(word) != std::string::npos) return word;
-  return "green";
-}
-
 TEST_F(ShippedCatalogue, EveryPotionBrewsInTheColourOfItsBottle) {
   // The colour each bottle is painted in; a new potion needs its line here.
   const std::map<std::string, std::string> painted{
@@ -128,7 +121,7 @@ TEST_F(ShippedCatalogue, EveryPotionBrewsInTheColourOfItsBottle) {
     brewed.insert(r.potionName);
     auto it = painted.find(r.potionName);
     ASSERT_NE(it, painted.end()) << r.potionName << " has no painted colour listed";
-    EXPECT_EQ(BrewColourOf(r.potionName), it->second) << r.potionName;
+    EXPECT_EQ(Caldron::ColorName(r.potionName), it->second) << r.potionName;
   }
   // Each recipe makes a potion of its own; every potion sold has a recipe.
   EXPECT_EQ(brewed.size(), cat().recipes.size());

@@ -70,6 +70,21 @@ void PotionTable::SetItemToTable() {
   SetShown(bottleShadow, true);
 }
 
+void PotionTable::SendItem(ItemSell* item) {
+  if (!item) return;
+  SetItem(item);
+  item->SetTable(this);
+  if (ItemSlotData* d = data()) d->name = item->itemData ? item->itemData->name : "";
+  GameObject* top = place ? place.get() : gameObject();
+  Vec3 to = top->transform().position();
+  Ref<PotionTable> self(this);
+  Ref<ItemSell> flying(item);
+  item->MoveItemToTable({to.x, to.y}, [self, flying] {
+    // Only the item this flight carries, and only while it is still this table's.
+    if (self && flying && self->GetItem() == flying.get()) self->SetItemToTable();
+  });
+}
+
 void PotionTable::PickedItem() {
   if (ItemSell* item = _item.get()) {
     item->KillTweens();

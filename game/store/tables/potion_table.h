@@ -32,6 +32,9 @@ class PotionTable : public UpgradeObject, public ITable {
   bool LoadObject(bool fx, bool sfx) override;
   // The plain look change, without registering, rescanning or touching the shadow.
   bool LoadObjectOnly(bool fx) { return UpgradeObject::LoadObject(fx, false); }
+  // Makes `item` this table's item, saved as standing here from now on, and
+  // flies it to the table top; it is seated when it lands.
+  void SendItem(ItemSell* item);
   // A customer took the item.
   void PickedItem();
 

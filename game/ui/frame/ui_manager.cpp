@@ -2,6 +2,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/production/storage/storage_box.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
@@ -17,6 +18,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("money", money);
   v.Field("gem", gem);
   v.Field("itemBox", itemBox);
+  v.Field("storageBox", storageBox);
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
   v.Field("tableBox", tableBox);
@@ -28,6 +30,7 @@ void UIManager::Init() {
   if (GameObject* b = block.get()) b->SetActive(false);
   if (money) money->Init();
   if (gem) gem->Init();
+  if (StorageBox* s = storageBox.get()) s->Init();
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
   if (tableBox) tableBox->Init();

@@ -9,6 +9,7 @@ class RectTransform;
 class GameManager;
 class MoneyBar;
 class GemBar;
+class StorageBox;
 class ConfirmBox;
 class AlertBox;
 class ItemFX;
@@ -25,6 +26,7 @@ class UIManager : public engine::Component {
   engine::Ref<MoneyBar> money;
   engine::Ref<GemBar> gem;
   engine::Ref<ItemBox> itemBox;  // look chooser; fills itself each time a room object opens it
+  engine::Ref<StorageBox> storageBox;
   engine::Ref<ConfirmBox> confirmBox;  // yes/no dialog
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
   engine::Ref<TableBox> tableBox;      // one-or-all tables question
