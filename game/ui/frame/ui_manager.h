@@ -13,6 +13,9 @@ class StorageBox;
 class ConfirmBox;
 class AlertBox;
 class ItemFX;
+class HerbBox;
+class PotionBox;
+class BarrelUI;
 
 // The hub of the screen canvas on the game root's child "Canvas": links to
 // every box, bar and popup, initialised in one fixed order at start-up, and
@@ -24,6 +27,9 @@ class UIManager : public engine::Component {
   engine::Ref<MoneyBar> money;
   engine::Ref<GemBar> gem;
   engine::Ref<StorageBox> storageBox;
+  engine::Ref<HerbBox> herbBox;      // herb unlock list
+  engine::Ref<PotionBox> potionBox;  // recipe unlock list
+  engine::Ref<BarrelUI> barrel;      // storage-barrel popup
   engine::Ref<ConfirmBox> confirmBox;  // yes/no dialog
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
   engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
