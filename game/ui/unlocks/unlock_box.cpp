@@ -42,6 +42,8 @@ GameObject* UnlockBox::MakeSlotView(int position) {
     LogError(std::string("unlock list: ") + e.what());
     return nullptr;
   }
+  // Each slot by its place in the list, so scripts and tests can name it.
+  view->SetName("Slot" + std::to_string(position));
   // Rows fill the list from its top edge down, centred across.
   if (auto* r = view->GetComponent<RectTransform>()) {
     int cols = columns > 0 ? columns : 1;
