@@ -30,14 +30,20 @@ std::unique_ptr<engine::World> Start() {
   return w;
 }
 
+// Saves wait until play has started (the title's fade): run the first seconds.
+std::unique_ptr<engine::World> StartAndPlay() {
+  auto w = Start();
+  for (int i = 0; i < 300; ++i) w->Step(1.0f / 60.0f);
+  return w;
+}
+
 struct Quiet {
   engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
   ~Quiet() { engine::SetLogSink(old); }
 };
 
-void BM_StartUpToLoadCallback(benchmark::State& state) {
-  RegisterGameComponents(engine::ComponentRegistry::Global());
-  Quiet quiet;
+// Timed starts; tearing the world down is not counted.
+void TimeStarts(benchmark::State& state) {
   for (auto _ : state) {
     auto w = Start();
     benchmark::DoNotOptimize(GameManager::Ins);
@@ -46,12 +52,18 @@ void BM_StartUpToLoadCallback(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartUpToLoadCallback)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpToLoadCallback(benchmark::State& state) {
+  RegisterGameComponents(engine::ComponentRegistry::Global());
+  Quiet quiet;
+  TimeStarts(state);
+}
+BENCHMARK(BM_StartUpToLoadCallback)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_PauseSave(benchmark::State& state) {
   RegisterGameComponents(engine::ComponentRegistry::Global());
   Quiet quiet;
-  auto w = Start();
+  auto w = StartAndPlay();
   for (auto _ : state) {
     w->SendApplicationPause(true);  // writes system.sav and the preferences
     w->SendApplicationPause(false);
@@ -60,5 +72,36 @@ void BM_PauseSave(benchmark::State& state) {
   fs::remove_all(BenchDir());
 }
 BENCHMARK(BM_PauseSave)->Unit(benchmark::kMillisecond);
+
+// The first pause save of a new game: a fresh data folder every time.
+void BM_FirstPauseSaveOfANewGame(benchmark::State& state) {
+  RegisterGameComponents(engine::ComponentRegistry::Global());
+  Quiet quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(BenchDir());
+    auto w = StartAndPlay();
+    state.ResumeTiming();
+    w->SendApplicationPause(true);
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  fs::remove_all(BenchDir());
+}
+// Each timed save needs an untimed start before it: a fixed count keeps the run short.
+BENCHMARK(BM_FirstPauseSaveOfANewGame)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// Start-up to the load callback when the folder holds a save.
+void BM_StartUpWithASave(benchmark::State& state) {
+  RegisterGameComponents(engine::ComponentRegistry::Global());
+  Quiet quiet;
+  fs::remove_all(BenchDir());
+  StartAndPlay()->SendApplicationPause(true);  // leaves system.sav behind
+  if (!fs::exists(BenchDir() / "system.sav")) state.SkipWithError("the pause save wrote no file");
+  TimeStarts(state);
+  fs::remove_all(BenchDir());
+}
+BENCHMARK(BM_StartUpWithASave)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

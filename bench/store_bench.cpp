@@ -1,5 +1,6 @@
 // The furnished store: a path search across its floor, between the blockers
-// of the built looks, and one frame of the store with the witch walking.
+// of the built looks, one frame of the store with the witch walking, and
+// frames with twenty customers walking or all deciding at once.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,14 @@
 #include "engine/scene/component_registry.h"
 #include "engine/scene/world.h"
 #include "game/game_components.h"
+#include "game/core/game_manager.h"
+#include "game/core/object_manager.h"
+#include "game/core/save/save_manager.h"
+#include "game/store/customers/customer.h"
+#include "game/store/customers/customer_manager.h"
+#include "game/store/tables/item_sell.h"
+#include "game/store/tables/potion_table.h"
+#include "game/store/tables/potion_table_manager.h"
 #include "game/store/witch/witch.h"
 
 namespace fs = std::filesystem;
@@ -66,5 +75,72 @@ void BM_StoreFrameWithTheWitchWalking(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(store.world->objectCount());
 }
 BENCHMARK(BM_StoreFrameWithTheWitchWalking)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A store with 20 customers in it (more kinds than the data has, so that 20
+// fit), tables stocked, and no arrivals of their own.
+struct Crowd : Store {
+  CustomerManager* spawner = nullptr;
+  explicit Crowd(int stocked) {
+    SaveManager::Ins->data.potionTable.assign(4, ItemSlotData("", 1));
+    auto* tables = GameManager::Ins->potionTables.get();
+    for (int i = 0; i < stocked; ++i) Stock(tables->tables[static_cast<size_t>(i)].get());
+    spawner = GameManager::Ins->customers.get();
+    spawner->customerSprites.resize(24, spawner->customerSprites[0]);
+    SaveManager::Ins->data.numUpgrade = 8 * 24 - 1;
+    spawner->CheckNewCustomer();
+    Fill();
+  }
+  void Stock(PotionTable* t) {
+    if (!t || t->GetItem()) return;
+    ItemSell* item = GameManager::Ins->objects->CreateItem("potion_red_love", t->place.get());
+    t->SetItem(item);
+    item->SetTable(t);
+    t->SetItemToTable();
+  }
+  void Fill() {
+    while (spawner->numCustomer() < 20) spawner->AttractCustomer();
+    engine::TweenHandle(spawner->arrivalTimer()).Kill();
+  }
+};
+
+void BM_StoreFrameWithTwentyCustomersWalking(benchmark::State& state) {
+  Crowd crowd(0);
+  crowd.world->Step(1.0f / 60.0f);
+  for (auto _ : state) {
+    if (crowd.spawner->numCustomer() < 20) {
+      state.PauseTiming();
+      crowd.Fill();
+      state.ResumeTiming();
+    }
+    crowd.world->Step(1.0f / 60.0f);
+  }
+  state.counters["customers"] = crowd.spawner->numCustomer();
+}
+BENCHMARK(BM_StoreFrameWithTwentyCustomersWalking)->Unit(benchmark::kMicrosecond);
+
+// Every one of the 20 decides in one frame: four find a table, sixteen wander.
+void BM_StoreFrameWithTwentyCustomersDeciding(benchmark::State& state) {
+  Crowd crowd(4);
+  crowd.world->Step(1.0f / 60.0f);
+  auto* tables = GameManager::Ins->potionTables.get();
+  for (auto _ : state) {
+    state.PauseTiming();
+    crowd.Fill();
+    for (auto& t : tables->tables) {
+      t->booked = false;
+      crowd.Stock(t.get());
+    }
+    std::vector<Customer*> all;
+    for (const auto& c : crowd.spawner->customers()) all.push_back(c.get());
+    state.ResumeTiming();
+    for (Customer* c : all) c->Decision();
+    crowd.world->Step(1.0f / 60.0f);
+  }
+}
+BENCHMARK(BM_StoreFrameWithTwentyCustomersDeciding)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

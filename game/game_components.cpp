@@ -18,6 +18,7 @@
 #include "game/production/brewing/potion_ui.h"
 #include "game/production/clock/clock.h"
 #include "game/production/room/door.h"
+#include "game/production/room/edit_sign.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/production/room/upgrade_object.h"
 #include "game/production/room/wall_floor_object.h"
@@ -27,6 +28,8 @@
 #include "game/production/storage/storage_box.h"
 #include "game/production/storage/storage_slot.h"
 #include "game/store/counter.h"
+#include "game/store/customers/customer.h"
+#include "game/store/customers/customer_manager.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table.h"
 #include "game/store/tables/potion_table_manager.h"
@@ -58,6 +61,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<UpgradeObject>("UpgradeObject");
   registry.Register<UpgradeManager>("UpgradeManager");
   registry.Register<Door>("Door");
+  registry.Register<EditSign>("EditSign");
   registry.Register<WallFloorObject>("WallFloorObject");
   registry.Register<WitchTable>("WitchTable");
   registry.Register<Caldron>("Caldron");
@@ -76,6 +80,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Counter>("Counter");
   registry.Register<PotionTable>("PotionTable");
   registry.Register<PotionTableManager>("PotionTableManager");
+  registry.Register<Customer>("Customer");
+  registry.Register<CustomerManager>("CustomerManager");
   registry.Register<Witch>("Witch");
   registry.Register<WitchManager>("WitchManager");
   registry.Register<UIManager>("UIManager");

@@ -132,6 +132,8 @@ int Run(engine::CommandLine& cl, std::ifstream& script, const std::string& progr
   // Declared after the app, so its textures go before the app's SDL renderer.
   engine::Renderer renderer(app.renderer());
   engine::UiRenderer uiRenderer(renderer);
+  // Rasters of the pictures outlive the run, so the next start draws at once.
+  renderer.textures().rasters().SetFolder(app.dataDir() / "rasters");
   app.SetDrawHook([&renderer](SDL_Renderer*, engine::World& world, int w, int h) { renderer.RenderFrame(world, w, h); });
   engine::input::UseDrawOrderForTaps(app.world(), kTapLayers);
   const bool scripted = cl.app.headless || !cl.script.empty();

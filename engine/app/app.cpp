@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -53,6 +55,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
+  if (window_)
+    Log("window frames: " + std::to_string(frames_.framesDrawn()) + " presented, " +
+        std::to_string(frames_.framesSkipped()) + " unchanged and skipped");
   if (filterInstalled_) SDL_SetEventFilter(nullptr, nullptr);
   // Components may hold textures of the renderer: they go first.
   world_.reset();
@@ -143,7 +148,9 @@ bool App::Init(std::string* error) {
       *error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // Vsync where the renderer offers it; the pacer holds the rate where it does not.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!renderer_) {
@@ -234,6 +241,10 @@ void App::PumpEvents() {
   SDL_Event e;
   PlatformAction actions[2];
   while (SDL_PollEvent(&e)) {
+    // The shown frame may be gone: a window uncovered, resized or shown again,
+    // or a renderer that lost its targets.
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+      frames_.Invalidate();
     int n = translator_.Translate(e, actions);
     for (int i = 0; i < n; ++i) {
       const PlatformAction& a = actions[i];
@@ -261,21 +272,28 @@ void App::StepFrame() {
   }
   world_->Step(clock_->NextDelta());
   for (auto& h : frameHooks_) h(*world_);
-  if (window_) {
-    Draw();
+  // A paused game (in the background) draws nothing; otherwise a frame is
+  // presented only when its draw list differs from the one on screen.
+  if (window_ && !paused() && frames_.Draw(renderer_, [this] { Draw(); })) {
     SDL_RenderPresent(renderer_);
+    LogFirstFrame();
   }
 }
 
 void App::RunFrame() {
-  Uint64 start = SDL_GetPerformanceCounter();
   StepFrame();
-  int fps = world_->time().targetFrameRate();
-  if (!window_ || fps <= 0) return;
-  double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                 static_cast<double>(SDL_GetPerformanceFrequency());
-  double left = 1.0 / fps - spent;
-  if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+  int fps = paused() ? kPausedFrameRate : world_->time().targetFrameRate();
+  if (window_ && fps > 0) pacer_.Wait(fps);
+}
+
+void App::LogFirstFrame() {
+  if (firstFrameLogged_) return;
+  firstFrameLogged_ = true;
+  // Wall-clock time, so a script timing the whole process can take it from its own start.
+  auto ms = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+  char line[96];
+  std::snprintf(line, sizeof line, "first frame drawn at unix ms %.3f", ms);
+  Log(line);
 }
 
 void App::Run() {
@@ -308,13 +326,13 @@ std::optional<Vec2> App::ScreenPointOf(GameObject& obj) {
 }
 
 void App::Draw() {
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderSetViewport(renderer_, &view_);
+  gfx::SetRenderTarget(renderer_, nullptr);
+  gfx::RenderSetViewport(renderer_, &view_);
   if (draw_) {
     draw_(renderer_, *world_, width_, height_);
   } else {
-    SDL_SetRenderDrawColor(renderer_, 38, 24, 52, 255);
-    SDL_RenderClear(renderer_);
+    gfx::SetRenderDrawColor(renderer_, 38, 24, 52, 255);
+    gfx::RenderClear(renderer_);
   }
   DrawMargins();
 }
@@ -324,13 +342,13 @@ void App::DrawMargins() {
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   if (view_.x <= 0 && view_.w >= outW) return;
   // Beside a centred picture: plain dark bars, whatever the picture cleared to.
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 20, 12, 28, 255);
+  gfx::RenderSetViewport(renderer_, nullptr);
+  gfx::SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  gfx::SetRenderDrawColor(renderer_, 20, 12, 28, 255);
   const SDL_Rect bars[2] = {{0, 0, view_.x, outH}, {view_.x + view_.w, 0, outW - view_.x - view_.w, outH}};
-  SDL_RenderFillRects(renderer_, bars, 2);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetViewport(renderer_, &view_);
+  gfx::RenderFillRects(renderer_, bars, 2);
+  gfx::SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  gfx::RenderSetViewport(renderer_, &view_);
 }
 
 bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
@@ -339,6 +357,8 @@ bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
     return false;
   }
   Draw();
+  LogFirstFrame();
+  frames_.Invalidate();  // the screen now holds what the capture drew
   int rc;
   if (surface_) {
     SDL_RenderFlush(renderer_);

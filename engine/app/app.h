@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/frame_pacer.h"
 #include "engine/core/folder_lock.h"
 #include "engine/core/math.h"
 #include "engine/platform/input_events.h"
 #include "engine/platform/pause_debouncer.h"
+#include "engine/render/draw_list.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/world.h"
 #include "engine/time/time.h"
@@ -116,8 +118,14 @@ class App {
   // One frame: window events (in a window), World::Step with the clock's
   // delta, frame hooks, and drawing (in a window).
   void StepFrame();
-  // StepFrame, then in a window a sleep to keep to the target frame rate.
+  // StepFrame, then in a window a sleep to keep to the target frame rate
+  // (kPausedFrameRate while paused).
   void RunFrame();
+  static constexpr int kPausedFrameRate = 20;
+  // Window frames presented and frames skipped because nothing on screen changed
+  // (a paused game presents nothing).
+  uint64_t framesPresented() const { return frames_.framesDrawn(); }
+  uint64_t framesSkipped() const { return frames_.framesSkipped(); }
   // The loop of a window: RunFrame until quit.
   void Run();
   // Closing: pause(true) (once, see SetPaused) so the pause save runs, then the loop ends.
@@ -148,6 +156,7 @@ class App {
   void FitView(int outputW, int outputH);
   void Draw();
   void DrawMargins();
+  void LogFirstFrame();
   bool TakeDataDir(std::string* error);
 
   AppOptions options_;
@@ -167,6 +176,9 @@ class App {
   bool quitting_ = false;
   PauseDebouncer debouncer_;
   EventTranslator translator_;
+  FramePacer pacer_;
+  ChangedFrameFilter frames_;
+  bool firstFrameLogged_ = false;
 
   DrawHook draw_;
   TapHook tap_;

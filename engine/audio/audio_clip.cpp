@@ -1,9 +1,12 @@
 #include "engine/audio/audio_clip.h"
 
 #include <SDL.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -99,6 +102,54 @@ std::optional<PcmBuffer> LoadWavFile(const std::filesystem::path& path, int samp
   raw.samples.resize(static_cast<size_t>(bytes) / sizeof(float));
   std::memcpy(raw.samples.data(), work.data(), raw.samples.size() * sizeof(float));
   return ConvertPcm(raw, sampleRate, channels);
+}
+
+std::optional<PcmBuffer> LoadOggFile(const std::filesystem::path& path, int sampleRate, int channels,
+                                     LoopPoints* loop) {
+  OggVorbis_File vf;
+  if (ov_fopen(path.string().c_str(), &vf) != 0) {
+    LogWarning("Audio: cannot read \"" + path.string() + "\": not an Ogg Vorbis file");
+    return std::nullopt;
+  }
+  const vorbis_info* vi = ov_info(&vf, -1);
+  PcmBuffer raw;
+  raw.sampleRate = vi ? static_cast<int>(vi->rate) : 0;
+  raw.channels = vi ? vi->channels : 0;
+  if (loop) {
+    *loop = {};
+    if (const vorbis_comment* vc = ov_comment(&vf, -1)) {
+      if (const char* v = vorbis_comment_query(const_cast<vorbis_comment*>(vc), "LOOPSTART", 0))
+        loop->start = std::strtoll(v, nullptr, 10);
+      if (const char* v = vorbis_comment_query(const_cast<vorbis_comment*>(vc), "LOOPLENGTH", 0))
+        loop->length = std::strtoll(v, nullptr, 10);
+    }
+  }
+  bool ok = raw.sampleRate > 0 && raw.channels > 0;
+  int section = 0;
+  while (ok) {
+    float** pcm = nullptr;
+    const long frames = ov_read_float(&vf, &pcm, 4096, &section);
+    if (frames == 0) break;
+    if (frames < 0) {
+      ok = false;
+      break;
+    }
+    for (long f = 0; f < frames; ++f)
+      for (int c = 0; c < raw.channels; ++c) raw.samples.push_back(pcm[c][f]);
+  }
+  ov_clear(&vf);
+  if (!ok) {
+    LogWarning("Audio: cannot decode \"" + path.string() + "\"");
+    return std::nullopt;
+  }
+  return ConvertPcm(raw, sampleRate, channels);
+}
+
+std::optional<PcmBuffer> LoadSoundFile(const std::filesystem::path& path, int sampleRate, int channels) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".ogg") return LoadOggFile(path, sampleRate, channels);
+  return LoadWavFile(path, sampleRate, channels);
 }
 
 namespace {

@@ -28,6 +28,20 @@ struct PcmBuffer {
 bool CheckWavFile(const std::filesystem::path& path);
 std::optional<PcmBuffer> LoadWavFile(const std::filesystem::path& path, int sampleRate, int channels);
 
+// Where a looping music file loops, in sample frames of the file: the
+// LOOPSTART and LOOPLENGTH comments the mixer honours. length 0: the whole file.
+struct LoopPoints {
+  int64_t start = 0, length = 0;
+};
+
+// Reads an Ogg Vorbis file and converts it like LoadWavFile; `loop` (if given)
+// receives the file's loop points.
+std::optional<PcmBuffer> LoadOggFile(const std::filesystem::path& path, int sampleRate, int channels,
+                                     LoopPoints* loop = nullptr);
+
+// LoadWavFile or LoadOggFile by the file's extension.
+std::optional<PcmBuffer> LoadSoundFile(const std::filesystem::path& path, int sampleRate, int channels);
+
 // Converts channel count (mono spreads, more channels fold down) and rate.
 PcmBuffer ConvertPcm(const PcmBuffer& in, int sampleRate, int channels);
 

@@ -26,7 +26,7 @@ size_t AudioLibrary::LoadFolder(const std::filesystem::path& root) {
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
       std::string ext = entry.path().extension().string();
       std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      if (entry.is_regular_file(ec) && ext == ".wav") files.push_back(entry.path());
+      if (entry.is_regular_file(ec) && (ext == ".wav" || ext == ".ogg")) files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
@@ -82,7 +82,7 @@ std::shared_ptr<const PcmBuffer> AudioLibrary::ClipPcm(std::string_view name, si
   const Clip* clip = Find(name, index);
   if (!clip) return nullptr;
   if (!clip->pcm && !clip->failed) {
-    auto pcm = LoadWavFile(clip->path, kAudioSampleRate, kAudioChannels);
+    auto pcm = LoadSoundFile(clip->path, kAudioSampleRate, kAudioChannels);
     if (pcm) {
       clip->pcm = std::make_shared<const PcmBuffer>(std::move(*pcm));
     } else {

@@ -20,7 +20,7 @@ inline constexpr int kAudioChannels = 2;
 class AudioLibrary {
  public:
   // Each sub-folder of `root` becomes a clip set named after the folder, with
-  // one clip per .wav file in it (in file-name order). Returns the number of
+  // one clip per .wav or .ogg file in it (in file-name order). Returns the number of
   // clips added; a missing folder adds none and logs a warning.
   size_t LoadFolder(const std::filesystem::path& root);
   void AddClipFile(const std::string& name, const std::filesystem::path& path);

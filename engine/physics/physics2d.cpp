@@ -1,5 +1,7 @@
 #include "engine/physics/physics2d.h"
 
+#include "engine/physics/broad_phase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -55,24 +57,23 @@ void Physics2D::PostUpdate(World&) {
     anyTrigger = anyTrigger || c->isTrigger;
   }
 
-  // Sort and sweep along x; only pairs with a trigger are tested further.
   std::vector<Contact> current;
   if (anyTrigger) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.shape.bounds.x < b.shape.bounds.x; });
-    for (size_t i = 0; i < entries.size(); ++i) {
-      const Entry& ei = entries[i];
-      float maxX = ei.shape.bounds.x + ei.shape.bounds.w;
-      for (size_t j = i + 1; j < entries.size() && entries[j].shape.bounds.x <= maxX; ++j) {
-        const Entry& ej = entries[j];
-        if (!ei.c->isTrigger && !ej.c->isTrigger) continue;
-        if (ei.c->gameObject() == ej.c->gameObject()) continue;
-        if (!ei.c->ReportsContactWith(*ej.c)) continue;
-        if (!ei.shape.Overlaps(ej.shape)) continue;
-        if (ei.id < ej.id)
-          current.push_back({ei.id, ej.id, ei.c, ej.c});
-        else
-          current.push_back({ej.id, ei.id, ej.c, ei.c});
-      }
+    std::vector<Candidate> pairs;
+    std::vector<BroadPhaseBox> boxes(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) boxes[i] = {entries[i].shape.bounds, entries[i].c->isTrigger};
+    FindCandidatePairs(boxes, pairs);
+    current.reserve(pairs.size());
+    for (const Candidate& p : pairs) {
+      const Entry& ei = entries[p.i];
+      const Entry& ej = entries[p.j];
+      if (ei.c->gameObject() == ej.c->gameObject()) continue;
+      if (!ei.c->ReportsContactWith(*ej.c)) continue;
+      if (!ei.shape.Overlaps(ej.shape)) continue;
+      if (ei.id < ej.id)
+        current.push_back({ei.id, ej.id, ei.c, ej.c});
+      else
+        current.push_back({ej.id, ei.id, ej.c, ei.c});
     }
     std::sort(current.begin(), current.end());
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/render/draw_list.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light2d.h"
@@ -71,7 +72,7 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl) {
 
 Renderer::~Renderer() {
   OnTargetsReset();
-  if (lightFalloff_) SDL_DestroyTexture(lightFalloff_);
+  if (lightFalloff_) gfx::DestroyTexture(lightFalloff_);
   textures_.Clear();
 }
 
@@ -89,23 +90,23 @@ void Renderer::RemovePass(const std::string& name) {
 }
 
 void Renderer::OnTargetsReset() {
-  if (worldBuffer_) SDL_DestroyTexture(worldBuffer_);
-  if (lightMap_) SDL_DestroyTexture(lightMap_);
+  if (worldBuffer_) gfx::DestroyTexture(worldBuffer_);
+  if (lightMap_) gfx::DestroyTexture(lightMap_);
   worldBuffer_ = lightMap_ = nullptr;
   worldBufferW_ = worldBufferH_ = lightMapW_ = lightMapH_ = 0;
 }
 
 void Renderer::OnDeviceReset() {
   OnTargetsReset();
-  if (lightFalloff_) SDL_DestroyTexture(lightFalloff_);
+  if (lightFalloff_) gfx::DestroyTexture(lightFalloff_);
   lightFalloff_ = nullptr;
   textures_.Clear();
 }
 
 SDL_Texture* Renderer::TargetTexture(SDL_Texture*& slot, int& sw, int& sh, int w, int h) {
   if (slot && sw == w && sh == h) return slot;
-  if (slot) SDL_DestroyTexture(slot);
-  slot = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (slot) gfx::DestroyTexture(slot);
+  slot = gfx::CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   sw = slot ? w : 0;
   sh = slot ? h : 0;
   if (!slot) LogError(std::string("cannot create a render target: ") + SDL_GetError());
@@ -163,13 +164,15 @@ void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool 
 
   // Visibility first, so that what a notice switches on is drawn this frame.
   if (notices) UpdateVisibility(world);
+  // Rasters made in the background since the last frame become textures now.
+  textures_.UploadFinished();
 
   Vec2 scale = world.Service<RenderSettings>().renderScale();
   int bw = std::max(1, static_cast<int>(std::lround(outputW * scale.x)));
   int bh = std::max(1, static_cast<int>(std::lround(outputH * scale.y)));
   bool scaled = bw != outputW || bh != outputH;
 
-  SDL_Texture* screenTarget = SDL_GetRenderTarget(sdl_);
+  SDL_Texture* screenTarget = gfx::GetRenderTarget(sdl_);
   if (scaled && !TargetTexture(worldBuffer_, worldBufferW_, worldBufferH_, bw, bh)) {
     scaled = false;
     bw = outputW;
@@ -186,21 +189,33 @@ void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool 
   ctx.width = bw;
   ctx.height = bh;
   ctx.worldToPixel = WorldToPixelFor(cam, bw, bh);
+  {
+    RenderContext full = ctx;
+    full.width = outputW;
+    full.height = outputH;
+    full.worldToPixel = WorldToPixelFor(cam, outputW, outputH);
+    ctx.worldHidden = cover_ && cover_(full);
+    stats_.worldHidden = ctx.worldHidden;
+  }
+  // Nothing of the world buffer would show: the passes only look at the world
+  // at its size for the rasters they will want.
+  if (ctx.worldHidden) scaled = false;
 
-  if (scaled) SDL_SetRenderTarget(sdl_, worldBuffer_);
+  if (scaled) gfx::SetRenderTarget(sdl_, worldBuffer_);
   SDL_Color bg = ToSdlColor(cam ? cam->backgroundColor : Color::Black());
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, bg.a);
-  SDL_RenderClear(sdl_);
+  gfx::SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  gfx::SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, bg.a);
+  gfx::RenderClear(sdl_);
 
   size_t i = 0;
   for (; i < passes_.size() && passes_[i].order < kScreenPasses; ++i) passes_[i].fn(ctx);
+  ctx.worldHidden = false;
 
   if (scaled) {
-    SDL_SetRenderTarget(sdl_, screenTarget);
-    SDL_SetTextureBlendMode(worldBuffer_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(worldBuffer_, SDL_ScaleModeLinear);
-    SDL_RenderCopy(sdl_, worldBuffer_, nullptr, nullptr);
+    gfx::SetRenderTarget(sdl_, screenTarget);
+    gfx::SetTextureBlendMode(worldBuffer_, SDL_BLENDMODE_NONE);
+    gfx::SetTextureScaleMode(worldBuffer_, SDL_ScaleModeLinear);
+    gfx::RenderCopy(sdl_, worldBuffer_, nullptr, nullptr);
   }
   ctx.width = outputW;
   ctx.height = outputH;
@@ -233,9 +248,9 @@ SDL_Texture* MakeFalloffTexture(SDL_Renderer* r) {
       row[x * 4 + 3] = static_cast<Uint8>(std::lround(Clamp01(a) * 255));
     }
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_Texture* t = gfx::CreateTextureFromSurface(r, s);
   SDL_FreeSurface(s);
-  if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  if (t) gfx::SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
 }
 
@@ -268,9 +283,14 @@ void Renderer::DrawSprites(RenderContext& ctx) {
       Vec2 pc[4];
       for (int k = 0; k < 4; ++k) pc[k] = m.Apply(corners[k]);
       if (!QuadInView(pc, ctx.width, ctx.height)) continue;
+      if (ctx.worldHidden) {
+        // Hidden now, shown when the cover goes: rasterise it meanwhile on the worker.
+        ctx.textures->Prefetch(*info, NeededRasterWidth(*info, pc));
+        continue;
+      }
       SpriteTexture tex = ctx.textures->Get(*info, NeededRasterWidth(*info, pc));
       if (!tex) continue;
-      SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+      gfx::SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
       Material* mat = s->sharedMaterial();
       float twist = mat && mat->shader() == kTwistShader ? mat->GetFloat(kTwistUvAmount) : 0.0f;
       if (twist != 0.0f)
@@ -278,7 +298,7 @@ void Renderer::DrawSprites(RenderContext& ctx) {
       else
         DrawQuad(ctx.sdl, tex.texture, pc, ToSdlColor(s->color));
       ++stats_.sprites;
-    } else {
+    } else if (!ctx.worldHidden) {
       ParticleSystem* p = it.particles;
       const SpriteInfo* info = p->sprite.empty() ? nullptr : sprites.Find(p->sprite);
       float aspect = info ? info->aspect() : 1.0f;
@@ -288,9 +308,9 @@ void Renderer::DrawSprites(RenderContext& ctx) {
         SpriteTexture t = ctx.textures->Get(*info, p->startSize * ppu);
         if (!t) continue;  // a missing sprite draws nothing, as for sprite renderers
         tex = t.texture;
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        gfx::SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       }
-      SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_BLEND);
+      gfx::SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_BLEND);
       for (const auto& q : p->particles()) {
         if (q.color.a <= 0) continue;
         Vec2 c = ctx.WorldToPixel(q.position);
@@ -307,16 +327,16 @@ void Renderer::DrawSprites(RenderContext& ctx) {
 void Renderer::DrawLighting(RenderContext& ctx) {
   World& world = *ctx.world;
   Lighting* lighting = world.FindService<Lighting>();
-  if (!ctx.camera || !lighting || !lighting->enabled() || lighting->darkness().a <= 0) return;
-  SDL_Texture* target = SDL_GetRenderTarget(ctx.sdl);
+  if (ctx.worldHidden || !ctx.camera || !lighting || !lighting->enabled() || lighting->darkness().a <= 0) return;
+  SDL_Texture* target = gfx::GetRenderTarget(ctx.sdl);
   if (!TargetTexture(lightMap_, lightMapW_, lightMapH_, ctx.width, ctx.height)) return;
   if (!lightFalloff_) lightFalloff_ = MakeFalloffTexture(ctx.sdl);
 
-  SDL_SetRenderTarget(ctx.sdl, lightMap_);
+  gfx::SetRenderTarget(ctx.sdl, lightMap_);
   SDL_Color ambient = ToSdlColor(lighting->AmbientFactor());
-  SDL_SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(ctx.sdl, ambient.r, ambient.g, ambient.b, 255);
-  SDL_RenderClear(ctx.sdl);
+  gfx::SetRenderDrawBlendMode(ctx.sdl, SDL_BLENDMODE_NONE);
+  gfx::SetRenderDrawColor(ctx.sdl, ambient.r, ambient.g, ambient.b, 255);
+  gfx::RenderClear(ctx.sdl);
 
   auto& sprites = world.Service<SpriteLibrary>();
   for (Light2D* l : GatherWorld(world).lights) {
@@ -341,19 +361,19 @@ void Renderer::DrawLighting(RenderContext& ctx) {
       tex = lightFalloff_;
     }
     if (!tex || !QuadInView(pc, ctx.width, ctx.height)) continue;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    gfx::SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
     // Vertex colours stop at 1: a stronger light is added in several layers.
     int layers = std::max(1, static_cast<int>(std::ceil(strength - 1e-4f)));
     float each = strength / layers;
     SDL_Color c = ToSdlColor({l->color.r * each, l->color.g * each, l->color.b * each, 1});
     for (int k = 0; k < layers; ++k) DrawQuad(ctx.sdl, tex, pc, c);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    gfx::SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     ++stats_.lights;
   }
 
-  SDL_SetRenderTarget(ctx.sdl, target);
-  SDL_SetTextureBlendMode(lightMap_, SDL_BLENDMODE_MOD);
-  SDL_RenderCopy(ctx.sdl, lightMap_, nullptr, nullptr);
+  gfx::SetRenderTarget(ctx.sdl, target);
+  gfx::SetTextureBlendMode(lightMap_, SDL_BLENDMODE_MOD);
+  gfx::RenderCopy(ctx.sdl, lightMap_, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- headless and captures
@@ -385,12 +405,12 @@ SDL_Color SoftwareScreen::PixelAt(int x, int y) {
 
 RenderTarget::RenderTarget(SDL_Renderer* r, int width, int height)
     : renderer_(r), width_(std::max(1, width)), height_(std::max(1, height)) {
-  texture_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  texture_ = gfx::CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
   if (!texture_) LogError(std::string("cannot create a render target: ") + SDL_GetError());
 }
 
 RenderTarget::~RenderTarget() {
-  if (texture_) SDL_DestroyTexture(texture_);
+  if (texture_) gfx::DestroyTexture(texture_);
 }
 
 SurfacePtr RenderTarget::ReadPixels() const {
@@ -401,7 +421,7 @@ SurfacePtr RenderTarget::ReadPixels() const {
 
 SurfacePtr ReadPixels(SDL_Renderer* r) {
   int w = 0, h = 0;
-  if (SDL_Texture* t = SDL_GetRenderTarget(r)) {
+  if (SDL_Texture* t = gfx::GetRenderTarget(r)) {
     SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
   } else if (SDL_GetRendererOutputSize(r, &w, &h) != 0) {
     return nullptr;

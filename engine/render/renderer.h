@@ -25,6 +25,9 @@ struct RenderContext {
   int width = 0, height = 0;       // pixels of the buffer drawn now
   int outputWidth = 0, outputHeight = 0;
   Affine2 worldToPixel;            // world units -> buffer pixels
+  // Something opaque on the canvas hides the whole world this frame: world
+  // passes draw nothing and only get their rasters under way for later.
+  bool worldHidden = false;
 
   Vec2 WorldToPixel(Vec2 w) const { return worldToPixel.Apply(w); }
   // Buffer pixels per world unit.
@@ -58,6 +61,12 @@ class Renderer {
   SDL_Renderer* sdl() const { return sdl_; }
   TextureCache& textures() { return textures_; }
 
+  // Asked before the world is drawn: true when the screen passes will cover
+  // the whole output opaquely, so the world passes need not draw (the canvas
+  // renderer answers for an opaque full-screen picture).
+  using CoverQuery = std::function<bool(RenderContext&)>;
+  void SetCoverQuery(CoverQuery q) { cover_ = std::move(q); }
+
   // Adds a pass, or replaces the one of the same name. Equal orders run in the order added.
   void AddPass(const std::string& name, int order, RenderPass pass);
   void RemovePass(const std::string& name);
@@ -79,6 +88,7 @@ class Renderer {
     int sprites = 0;     // sprite quads drawn
     int particles = 0;   // particle quads drawn
     int lights = 0;      // light quads drawn
+    bool worldHidden = false;  // the canvas covered the world
   };
   const Stats& lastStats() const { return stats_; }
 
@@ -98,6 +108,7 @@ class Renderer {
   TextureCache textures_;
   std::vector<Pass> passes_;
   uint64_t passSeq_ = 0;
+  CoverQuery cover_;
   SDL_Texture* worldBuffer_ = nullptr;
   int worldBufferW_ = 0, worldBufferH_ = 0;
   SDL_Texture* lightMap_ = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ bool ClipUprightCopy(SDL_Renderer* r, SDL_Texture* tex, int flip, SDL_FRect& dst
   int tw = 0, th = 0;
   if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
   SDL_Rect view{};
-  SDL_RenderGetViewport(r, &view);
+  gfx::RenderGetViewport(r, &view);
   if (view.w <= 0 || view.h <= 0) SDL_GetRendererOutputSize(r, &view.w, &view.h);
   src = {0, 0, tw, th};
   // One axis: the texel range [a, b) of `n` texels whose picture covers [x, x + w)
@@ -66,18 +67,18 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color col
     SDL_FRect dst{std::min(pc[0].x, pc[2].x), std::min(pc[0].y, pc[2].y), lx, ly};
     SDL_Rect src{};
     if (!ClipUprightCopy(r, tex, flip, dst, src)) return;  // off screen
-    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(tex, color.a);
-    SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    gfx::SetTextureColorMod(tex, color.r, color.g, color.b);
+    gfx::SetTextureAlphaMod(tex, color.a);
+    gfx::RenderCopyExF(r, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    gfx::SetTextureColorMod(tex, 255, 255, 255);
+    gfx::SetTextureAlphaMod(tex, 255);
     return;
   }
   static const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{pc[i].x, pc[i].y}, color, {uv[i][0], uv[i][1]}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+  gfx::RenderGeometry(r, tex, v, 4, idx, 6);
 }
 
 void DrawTwistedQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color color, float amount, int cells) {
@@ -112,7 +113,7 @@ void DrawTwistedQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Co
       int a = j * n + i, b = a + 1, c = a + n + 1, d = a + n;
       idx.insert(idx.end(), {a, b, c, a, c, d});
     }
-  SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  gfx::RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 }  // namespace engine

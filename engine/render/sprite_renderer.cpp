@@ -17,6 +17,7 @@ void SpriteRenderer::Visit(FieldVisitor& v) {
   v.Field("drawMode", drawMode);
   v.Field("sortingLayer", sortingLayer);
   v.Field("sortingOrder", sortingOrder);
+  v.Field("sortingOffsetY", sortingOffsetY);
   v.Field("material", material);
 }
 
@@ -79,7 +80,7 @@ DrawOrder SpriteRenderer::drawOrder() const {
   DrawOrder k;
   k.layer = world().Service<RenderSettings>().SortingLayerIndex(sortingLayer);
   k.order = sortingOrder;
-  k.y = transform().position().y;
+  k.y = transform().position().y + sortingOffsetY;
   return k;
 }
 

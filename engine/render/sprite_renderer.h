@@ -44,6 +44,9 @@ class SpriteRenderer : public Component {
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;
   std::string sortingLayer = "Default";
   int sortingOrder = 0;
+  // Added to the object's world y when ordering by height: a thing held up in
+  // a hand can sort with the feet of whoever holds it.
+  float sortingOffsetY = 0;
   std::string material;          // name of a shared material; empty: the plain picture
 
   void Visit(FieldVisitor& v) override;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/render/draw_list.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -193,12 +194,49 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
   }
 }
 
-TextureCache::~TextureCache() { Clear(); }
+TextureCache::~TextureCache() {
+  StopWorker();
+  Clear();
+}
+
+void TextureCache::StartWorker() {
+  if (worker_.joinable()) return;
+  stopWorker_ = false;
+  worker_ = std::thread([this] {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(jobsMutex_);
+        jobsReady_.wait(lock, [this] { return stopWorker_ || !jobs_.empty(); });
+        if (stopWorker_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job.done.set_value(rasters_.Rasterize(*job.bytes, job.width));
+    }
+  });
+}
+
+void TextureCache::StopWorker() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(jobsMutex_);
+    stopWorker_ = true;
+    for (Job& j : jobs_) j.done.set_value(nullptr);  // never started
+    jobs_.clear();
+  }
+  jobsReady_.notify_all();
+  worker_.join();
+}
 
 void TextureCache::Clear() {
+  // Rasters in the making are waited for and dropped: their textures would belong to the old renderer state.
+  for (auto& [key, p] : pending_)
+    if (SDL_Surface* s = p.surface.get()) SDL_FreeSurface(s);
+  pending_.clear();
   for (auto& [file, ft] : files_)
     for (auto& [w, e] : ft.byWidth)
-      if (e.texture) SDL_DestroyTexture(e.texture);
+      if (e.texture) gfx::DestroyTexture(e.texture);
   files_.clear();
 }
 
@@ -220,49 +258,110 @@ int TextureCache::LastRasterWidth(const std::filesystem::path& file) const {
   return it == files_.end() ? 0 : it->second.lastWidth;
 }
 
+int TextureCache::KeyFor(const SpriteInfo& sprite, float pixelWidth) const {
+  if (!sprite.vector) return 0;
+  int key = BucketFor(pixelWidth);
+  // Keep the raster height within the texture limit as well.
+  if (sprite.aspect() < 1) key = std::min(key, std::max(8, static_cast<int>(maxTextureSize_ * sprite.aspect())));
+  return key;
+}
+
+SDL_Texture* TextureCache::MakeTexture(SDL_Surface* surface, const std::string& name) {
+  SDL_Texture* tex = surface ? gfx::CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (tex) {
+    gfx::SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    gfx::SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    ++rasterisations_;
+  } else {
+    LogWarning("sprite \"" + name + "\": cannot make a texture (" + SDL_GetError() + "); drawn as nothing");
+  }
+  return tex;
+}
+
+void TextureCache::Insert(FileTextures& ft, int key, SDL_Texture* tex, int w, int h) {
+  Entry e;
+  e.texture = tex;
+  e.width = w;
+  e.height = h;
+  e.lastUse = ++useCounter_;
+  auto it = ft.byWidth.emplace(key, e).first;
+  // Keep the two most recently used raster sizes of this sprite.
+  while (ft.byWidth.size() > 2) {
+    auto oldest = ft.byWidth.end();
+    for (auto j = ft.byWidth.begin(); j != ft.byWidth.end(); ++j)
+      if (j != it && (oldest == ft.byWidth.end() || j->second.lastUse < oldest->second.lastUse)) oldest = j;
+    gfx::DestroyTexture(oldest->second.texture);
+    ft.byWidth.erase(oldest);
+  }
+}
+
+void TextureCache::Prefetch(const SpriteInfo& sprite, float pixelWidth) {
+  if (!renderer_ || !sprite.bytes || !sprite.vector) return;
+  const std::string file = sprite.file.string();
+  auto fit = files_.find(file);
+  int key = KeyFor(sprite, pixelWidth);
+  if (fit != files_.end() && (fit->second.failed || fit->second.byWidth.count(key))) return;
+  auto pkey = std::make_pair(file, key);
+  if (pending_.count(pkey)) return;
+  pending_.emplace(std::move(pkey), Pending{RasterizeLater(sprite.bytes, key), sprite.name});
+}
+
+std::future<SDL_Surface*> TextureCache::RasterizeLater(std::shared_ptr<const std::string> svg, int width) {
+  StartWorker();
+  Job job{std::move(svg), width, {}};
+  std::future<SDL_Surface*> done = job.done.get_future();
+  {
+    std::lock_guard<std::mutex> lock(jobsMutex_);
+    jobs_.push_back(std::move(job));
+  }
+  jobsReady_.notify_one();
+  return done;
+}
+
+void TextureCache::UploadFinished() {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->second.surface.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    SDL_Surface* s = it->second.surface.get();
+    FileTextures& ft = files_[it->first.first];
+    if (SDL_Texture* tex = MakeTexture(s, it->second.name))
+      Insert(ft, it->first.second, tex, s->w, s->h);
+    else
+      ft.failed = true;
+    if (s) SDL_FreeSurface(s);
+    it = pending_.erase(it);
+  }
+}
+
 SpriteTexture TextureCache::Get(const SpriteInfo& sprite, float pixelWidth) {
   if (!renderer_ || !sprite.bytes) return {};
   FileTextures& ft = files_[sprite.file.string()];
   if (ft.failed) return {};
-  int key = 0;
-  if (sprite.vector) {
-    key = BucketFor(pixelWidth);
-    // Keep the raster height within the texture limit as well.
-    if (sprite.aspect() < 1) key = std::min(key, std::max(8, static_cast<int>(maxTextureSize_ * sprite.aspect())));
-  }
+  int key = KeyFor(sprite, pixelWidth);
   auto it = ft.byWidth.find(key);
   if (it == ft.byWidth.end()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(sprite.bytes->data(), static_cast<int>(sprite.bytes->size()));
     SDL_Surface* surface = nullptr;
-    if (rw) {
-      surface = sprite.vector ? IMG_LoadSizedSVG_RW(rw, key, 0) : IMG_Load_RW(rw, 0);
+    auto pending = pending_.find(std::make_pair(sprite.file.string(), key));
+    if (pending != pending_.end()) {
+      surface = pending->second.surface.get();  // already on its way: wait rather than rasterise twice
+      pending_.erase(pending);
+    } else if (sprite.vector) {
+      surface = rasters_.Rasterize(*sprite.bytes, key);
+    } else if (SDL_RWops* rw = SDL_RWFromConstMem(sprite.bytes->data(), static_cast<int>(sprite.bytes->size()))) {
+      surface = IMG_Load_RW(rw, 0);
       SDL_RWclose(rw);
     }
-    SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-    Entry e;
-    if (tex) {
-      e.texture = tex;
-      e.width = surface->w;
-      e.height = surface->h;
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-      ++rasterisations_;
-    }
+    SDL_Texture* tex = MakeTexture(surface, sprite.name);
+    int w = surface ? surface->w : 0, h = surface ? surface->h : 0;
     if (surface) SDL_FreeSurface(surface);
     if (!tex) {
       ft.failed = true;
-      LogWarning("sprite \"" + sprite.name + "\": cannot make a texture (" + SDL_GetError() + "); drawn as nothing");
       return {};
     }
-    it = ft.byWidth.emplace(key, e).first;
-    // Keep the two most recently used raster sizes of this sprite.
-    while (ft.byWidth.size() > 2) {
-      auto oldest = ft.byWidth.end();
-      for (auto j = ft.byWidth.begin(); j != ft.byWidth.end(); ++j)
-        if (j != it && (oldest == ft.byWidth.end() || j->second.lastUse < oldest->second.lastUse)) oldest = j;
-      SDL_DestroyTexture(oldest->second.texture);
-      ft.byWidth.erase(oldest);
-    }
+    Insert(ft, key, tex, w, h);
+    it = ft.byWidth.find(key);
   }
   it->second.lastUse = ++useCounter_;
   ft.lastWidth = it->second.width;

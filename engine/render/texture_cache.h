@@ -1,6 +1,11 @@
 #pragma once
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <set>
 #include <string>
@@ -8,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/raster_cache.h"
 #include "engine/scene/world.h"
 
 struct SDL_Renderer;
@@ -65,6 +71,12 @@ struct SpriteTexture {
 // crosses a step; the two most recently used steps of each sprite are kept.
 // Bitmaps have one texture. When the renderer loses its textures (device
 // reset) or is about to be destroyed, call Clear().
+//
+// Rasters come from the RasterCache on disk when it has them. Prefetch
+// rasterises on a worker thread what will be drawn soon but is not on screen
+// yet (what an opaque picture covers); Get then waits for that raster instead
+// of making it twice, and UploadFinished turns finished ones into textures
+// between frames.
 class TextureCache {
  public:
   explicit TextureCache(SDL_Renderer* renderer);
@@ -80,6 +92,17 @@ class TextureCache {
   int BucketFor(float pixelWidth) const;
   // Width of the texture last handed out for this sprite file; 0 when none.
   int LastRasterWidth(const std::filesystem::path& file) const;
+
+  // Queues the raster Get would make for this width on the worker thread.
+  void Prefetch(const SpriteInfo& sprite, float pixelWidth);
+  // The SVG rasterised `width` wide on the worker thread (through the disk
+  // cache); the surface (ARGB8888, null on failure) is the receiver's to free.
+  std::future<SDL_Surface*> RasterizeLater(std::shared_ptr<const std::string> svg, int width);
+  // Makes textures of the rasters the worker has finished.
+  void UploadFinished();
+  size_t pendingRasters() const { return pending_.size(); }
+
+  RasterCache& rasters() { return rasters_; }
 
   void Clear();
   size_t textureCount() const;
@@ -97,7 +120,30 @@ class TextureCache {
     bool failed = false;
   };
 
+  int KeyFor(const SpriteInfo& sprite, float pixelWidth) const;
+  SDL_Texture* MakeTexture(SDL_Surface* surface, const std::string& name);
+  void Insert(FileTextures& ft, int key, SDL_Texture* tex, int w, int h);
+  void StartWorker();
+  void StopWorker();
+
+  struct Job {
+    std::shared_ptr<const std::string> bytes;
+    int width;
+    std::promise<SDL_Surface*> done;
+  };
+  struct Pending {
+    std::future<SDL_Surface*> surface;
+    std::string name;
+  };
+
   SDL_Renderer* renderer_;
+  RasterCache rasters_;
+  std::map<std::pair<std::string, int>, Pending> pending_;  // (file, width) -> raster in the making
+  std::thread worker_;
+  std::mutex jobsMutex_;
+  std::condition_variable jobsReady_;
+  std::deque<Job> jobs_;
+  bool stopWorker_ = false;
   int maxTextureSize_ = kMaxRasterSide;
   uint64_t useCounter_ = 0;
   size_t rasterisations_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/component_registry.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -15,6 +16,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<RectTransform>("RectTransform");
   registry.Register<CanvasGroup>("CanvasGroup");
   registry.Register<Mask>("Mask");
+  registry.Register<GridLayoutGroup>("GridLayoutGroup");
   registry.Register<InputBlocker>("InputBlocker");
   registry.Register<Image>("Image");
   registry.Register<GrayscaleEffect>("GrayscaleEffect");

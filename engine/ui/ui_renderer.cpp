@@ -9,9 +9,11 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/core/log.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/sprite_draw.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/game_object.h"
@@ -106,12 +108,12 @@ bool DrawUprightQuads(SDL_Renderer* r, SDL_Texture* tex, const Mesh& mesh) {
     src.w = static_cast<int>(std::lround(b.tex_coord.x * tw)) - src.x;
     src.h = static_cast<int>(std::lround(a.tex_coord.y * th)) - src.y;
     if (src.w <= 0 || src.h <= 0) continue;
-    SDL_SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
-    SDL_SetTextureAlphaMod(tex, a.color.a);
-    SDL_RenderCopyF(r, tex, &src, &dst);
+    gfx::SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
+    gfx::SetTextureAlphaMod(tex, a.color.a);
+    gfx::RenderCopyF(r, tex, &src, &dst);
   }
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
+  gfx::SetTextureColorMod(tex, 255, 255, 255);
+  gfx::SetTextureAlphaMod(tex, 255);
   return true;
 }
 
@@ -203,33 +205,38 @@ Affine2 FlipFor(int height) { return {1, 0, 0, -1, 0, static_cast<float>(height)
 UiRenderer::UiRenderer(Renderer& renderer) : renderer_(renderer), sdl_(renderer.sdl()) {
   renderer_.AddPass("world-text", kWorldTextPass, [this](RenderContext& ctx) { DrawWorldTexts(ctx); });
   renderer_.AddPass("canvas", kCanvasPass, [this](RenderContext& ctx) { DrawCanvas(ctx); });
+  renderer_.SetCoverQuery([this](RenderContext& ctx) { return FindCover(ctx); });
 }
 
 UiRenderer::~UiRenderer() {
   renderer_.RemovePass("world-text");
   renderer_.RemovePass("canvas");
+  renderer_.SetCoverQuery(nullptr);
   OnDeviceReset();
 }
 
 void UiRenderer::OnDeviceReset() {
+  for (auto& [key, u] : upgrades_)
+    if (SDL_Surface* s = u.surface.get()) SDL_FreeSurface(s);
+  upgrades_.clear();
   for (auto& [slot, e] : texts_)
-    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.texture) gfx::DestroyTexture(e.texture);
   texts_.clear();
   for (auto& [key, e] : images_)
-    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.texture) gfx::DestroyTexture(e.texture);
   images_.clear();
 }
 
 bool UiRenderer::ApplyClip(RenderContext& ctx, bool clip, const Rect& c) {
   if (!clip) {
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    gfx::RenderSetClipRect(sdl_, nullptr);
     return true;
   }
   int x0 = static_cast<int>(std::lround(c.x)), x1 = static_cast<int>(std::lround(c.x + c.w));
   int y0 = static_cast<int>(std::lround(ctx.height - (c.y + c.h))), y1 = static_cast<int>(std::lround(ctx.height - c.y));
   if (x1 <= x0 || y1 <= y0) return false;
   SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-  SDL_RenderSetClipRect(sdl_, &r);
+  gfx::RenderSetClipRect(sdl_, &r);
   return true;
 }
 
@@ -237,8 +244,11 @@ void UiRenderer::DrawCanvas(RenderContext& ctx) {
   UiSystem* ui = ctx.world->FindService<UiSystem>();
   if (ui) {
     ui->Layout(ctx.width, ctx.height);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    for (const UiNode& n : ui->nodes()) {
+    gfx::SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    const size_t from = std::min(coverFrom_, ui->nodes().size());
+    stats_.hiddenElements = static_cast<int>(from);
+    for (size_t i = from; i < ui->nodes().size(); ++i) {
+      const UiNode& n = ui->nodes()[i];
       if (n.alpha <= 0) continue;
       Mask* mask = n.object->GetComponent<Mask>();
       bool hideOwnImage = mask && mask->enabled() && !mask->showMaskGraphic;
@@ -251,9 +261,62 @@ void UiRenderer::DrawCanvas(RenderContext& ctx) {
         }
       }
     }
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    gfx::RenderSetClipRect(sdl_, nullptr);
   }
+  coverFrom_ = 0;
   Sweep();
+}
+
+namespace {
+
+// The pixel width a canvas picture is rasterised at for the area it fills.
+float ImageRasterWidth(const Rect& area, const SpriteInfo& info, float sx) {
+  // Measured with the x scale on both axes, so squashing the box does not rasterise again.
+  return std::max(area.w, area.h * info.aspect()) * sx;
+}
+
+}  // namespace
+
+bool UiRenderer::FindCover(RenderContext& ctx) {
+  coverFrom_ = 0;
+  UpgradeFinished();
+  UiSystem* ui = ctx.world->FindService<UiSystem>();
+  if (!ui) return false;
+  ui->Layout(ctx.width, ctx.height);
+  const auto& nodes = ui->nodes();
+  for (size_t i = nodes.size(); i-- > 0;)
+    if (CoversOutput(ctx, nodes[i])) {
+      coverFrom_ = i;
+      return true;
+    }
+  return false;
+}
+
+bool UiRenderer::CoversOutput(RenderContext& ctx, const UiNode& node) {
+  if (!node.rect || node.alpha < 1) return false;
+  Image* img = nullptr;
+  for (const auto& c : node.object->components())
+    if (auto* i = dynamic_cast<Image*>(c.get()); i && !c->IsDestroyed() && c->enabled()) img = i;
+  if (!img || img->imageType != ImageType::Simple || (img->maskable && node.clipped)) return false;
+  if (Mask* mask = node.object->GetComponent<Mask>(); mask && mask->enabled() && !mask->showMaskGraphic) return false;
+  float dim = 1;
+  bool grey = img->DrawsGrayscale(&dim);
+  if (img->drawColor().a < 1) return false;
+  Affine2 m = FlipFor(ctx.height) * node.toScreen;
+  if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;  // turned: its corners leave gaps
+  const SpriteInfo* info = img->sprite.empty() ? nullptr : ctx.world->Service<SpriteLibrary>().Find(img->sprite);
+  if (!img->sprite.empty() && !info) return false;
+  Rect r = node.rect->rect();
+  Rect area = (img->preserveAspect && info) ? FitAspect(r, info->aspect()) : r;
+  Vec2 a = m.Apply({area.x, area.y}), b = m.Apply({area.x + area.w, area.y + area.h});
+  const float slack = 0.01f;
+  if (std::min(a.x, b.x) > slack || std::min(a.y, b.y) > slack || std::max(a.x, b.x) < ctx.width - slack ||
+      std::max(a.y, b.y) < ctx.height - slack)
+    return false;
+  if (!info) return true;  // a plain opaque colour
+  bool opaque = false;
+  float sx = ColumnLength(m.a, m.b);
+  return ImageTexture(*info, static_cast<int>(std::lround(ImageRasterWidth(area, *info, sx))), grey, &opaque) && opaque;
 }
 
 void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
@@ -286,8 +349,7 @@ void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
 
   SDL_Texture* tex = nullptr;
   if (info) {
-    // Measured with the x scale on both axes, so squashing the box does not rasterise again.
-    float want = std::max(area.w, area.h * info->aspect()) * sx;
+    float want = ImageRasterWidth(area, *info, sx);
     // Sliced: the corners are drawn at borderScale canvas units per source unit, so raster at that density.
     if (type == ImageType::Sliced) want = info->sourceSize.x * sx * std::max(img.borderScale, 0.01f);
     tex = ImageTexture(*info, static_cast<int>(std::lround(want)), grey);
@@ -317,7 +379,7 @@ void UiRenderer::DrawImage(RenderContext& ctx, const UiNode& node, Image& img) {
   }
   if (mesh.idx.empty()) return;
   if (!DrawUprightQuads(sdl_, tex, mesh))
-    SDL_RenderGeometry(sdl_, tex, mesh.v.data(), static_cast<int>(mesh.v.size()), mesh.idx.data(),
+    gfx::RenderGeometry(sdl_, tex, mesh.v.data(), static_cast<int>(mesh.v.size()), mesh.idx.data(),
                        static_cast<int>(mesh.idx.size()));
   ++stats_.images;
 }
@@ -327,7 +389,7 @@ UiRenderer::TextTexture UiRenderer::LabelTexture(uint32_t slot, uint32_t generat
   TextEntry& e = texts_[slot];
   e.frame = frame_;
   if (e.generation == generation && e.key == key) return {e.texture, e.width, e.height};
-  if (e.texture) SDL_DestroyTexture(e.texture);
+  if (e.texture) gfx::DestroyTexture(e.texture);
   e = TextEntry{};
   e.generation = generation;
   e.key = key;
@@ -335,13 +397,13 @@ UiRenderer::TextTexture UiRenderer::LabelTexture(uint32_t slot, uint32_t generat
   RenderedText rt = make();
   ++stats_.textRasterisations;
   if (!rt.surface) return {};
-  e.texture = SDL_CreateTextureFromSurface(sdl_, rt.surface.get());
+  e.texture = gfx::CreateTextureFromSurface(sdl_, rt.surface.get());
   if (!e.texture) {
     LogWarning(std::string("text label: cannot make a texture: ") + SDL_GetError());
     return {};
   }
-  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+  gfx::SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  gfx::SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
   e.width = rt.width;
   e.height = rt.height;
   return {e.texture, e.width, e.height};
@@ -367,13 +429,13 @@ void DrawLabel(SDL_Renderer* r, SDL_Texture* tex, int tw, int th, const Affine2&
   if (upright && std::fabs(sx - sy) < 1e-3f * sx) {
     Vec2 tl = m.Apply({x0, y0 + h});
     SDL_Rect dst{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)), tw, th};
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_RenderCopy(r, tex, nullptr, &dst);
+    gfx::SetTextureColorMod(tex, c.r, c.g, c.b);
+    gfx::SetTextureAlphaMod(tex, c.a);
+    gfx::RenderCopy(r, tex, nullptr, &dst);
     return;
   }
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
+  gfx::SetTextureColorMod(tex, 255, 255, 255);
+  gfx::SetTextureAlphaMod(tex, 255);
   Vec2 pc[4] = {m.Apply({x0, y0}), m.Apply({x0 + w, y0}), m.Apply({x0 + w, y0 + h}), m.Apply({x0, y0 + h})};
   DrawQuad(r, tex, pc, c);
 }
@@ -421,7 +483,7 @@ void UiRenderer::DrawText(RenderContext& ctx, const UiNode& node, Text& text) {
 void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
   ++frame_;
   stats_ = {};
-  if (!ctx.camera) return;
+  if (!ctx.camera || ctx.worldHidden) return;
   World& world = *ctx.world;
   struct Item {
     DrawOrder key;
@@ -439,8 +501,8 @@ void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
   }
   if (items.empty()) return;
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return DrawOrder::Before(a.key, b.key); });
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetClipRect(sdl_, nullptr);
+  gfx::SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  gfx::RenderSetClipRect(sdl_, nullptr);
   UiSystem& ui = world.Service<UiSystem>();
   for (const Item& it : items) {
     WorldText& t = *it.label;
@@ -466,13 +528,14 @@ void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
   }
 }
 
-SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool grey) {
+SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool grey, bool* opaque) {
   width = std::clamp(width, 1, 4096);
   if (!info.vector) width = 0;  // bitmaps have one size
   ImageKey key{info.file.string(), width, grey};
   auto it = images_.find(key);
   if (it != images_.end()) {
     it->second.frame = frame_;
+    if (opaque) *opaque = it->second.opaque;
     return it->second.texture;
   }
   // At most four sizes of one picture: drop the least recently drawn.
@@ -482,51 +545,95 @@ SDL_Texture* UiRenderer::ImageTexture(const SpriteInfo& info, int width, bool gr
   if (same.size() >= 4) {
     auto oldest = *std::min_element(same.begin(), same.end(),
                                     [](auto a, auto b) { return a->second.frame < b->second.frame; });
-    if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+    if (oldest->second.texture) gfx::DestroyTexture(oldest->second.texture);
     images_.erase(oldest);
   }
 
-  SDL_Texture* tex = nullptr;
-  SDL_RWops* rw = info.bytes ? SDL_RWFromConstMem(info.bytes->data(), static_cast<int>(info.bytes->size())) : nullptr;
-  SDL_Surface* loaded = nullptr;
-  if (rw) {
-    loaded = info.vector ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
+  SDL_Surface* s = nullptr;
+  if (info.bytes && info.vector) {
+    RasterCache& rasters = renderer_.textures().rasters();
+    const int64_t pixels = static_cast<int64_t>(width) * static_cast<int64_t>(width / std::max(info.aspect(), 1e-3f));
+    if (pixels >= kProgressivePixels && !rasters.Has(*info.bytes, width) && !upgrades_.count(key)) {
+      // A quarter of the pixels now; the full picture follows in a few frames.
+      s = RasterizeSvg(*info.bytes, std::max(1, width / 2));
+      upgrades_.emplace(key, Upgrade{renderer_.textures().RasterizeLater(info.bytes, width), frame_});
+    } else {
+      s = rasters.Rasterize(*info.bytes, width);
+    }
+  } else if (SDL_RWops* rw = info.bytes ? SDL_RWFromConstMem(info.bytes->data(), static_cast<int>(info.bytes->size()))
+                                        : nullptr) {
+    SDL_Surface* loaded = IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
+    s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
   }
-  SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
-  if (s && grey) {
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w; ++x) {
-        Uint32 p = row[x];
+  bool allOpaque = false;
+  SDL_Texture* tex = MakeImageTexture(s, grey, info, &allOpaque);
+  images_[key] = {tex, frame_, allOpaque && tex};  // a failure is remembered too, so it is not retried every frame
+  if (opaque) *opaque = allOpaque && tex;
+  return tex;
+}
+
+SDL_Texture* UiRenderer::MakeImageTexture(SDL_Surface* s, bool grey, const SpriteInfo& info, bool* allOpaque) {
+  *allOpaque = s != nullptr;
+  if (!s) {
+    LogWarning("sprite \"" + info.name + "\": cannot make a canvas texture; drawn as nothing");
+    return nullptr;
+  }
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x];
+      if ((p >> 24) != 255) *allOpaque = false;
+      if (grey) {
         Uint32 r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
         Uint32 l = (299 * r + 587 * g + 114 * b + 500) / 1000;  // luma
         row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
       }
     }
-    SDL_UnlockSurface(s);
   }
-  if (s) {
-    tex = SDL_CreateTextureFromSurface(sdl_, s);
-    SDL_FreeSurface(s);
-  }
+  SDL_UnlockSurface(s);
+  SDL_Texture* tex = gfx::CreateTextureFromSurface(sdl_, s);
+  SDL_FreeSurface(s);
   if (tex) {
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    gfx::SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    gfx::SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++stats_.imageRasterisations;
   } else {
+    *allOpaque = false;
     LogWarning("sprite \"" + info.name + "\": cannot make a canvas texture; drawn as nothing");
   }
-  images_[key] = {tex, frame_};  // a failure is remembered too, so it is not retried every frame
   return tex;
+}
+
+void UiRenderer::UpgradeFinished() {
+  for (auto it = upgrades_.begin(); it != upgrades_.end();) {
+    if (it->second.frame >= frame_) {
+      ++it;
+      continue;
+    }
+    SDL_Surface* s = it->second.surface.get();
+    auto entry = images_.find(it->first);
+    if (entry == images_.end() || !s) {
+      if (s) SDL_FreeSurface(s);  // no longer drawn, or failed: the half raster stays
+    } else {
+      const SpriteInfo info{};  // only named in warnings
+      bool opaque = false;
+      if (SDL_Texture* tex = MakeImageTexture(s, it->first.grey, info, &opaque)) {
+        if (entry->second.texture) gfx::DestroyTexture(entry->second.texture);
+        entry->second.texture = tex;
+        entry->second.opaque = opaque;
+      }
+    }
+    it = upgrades_.erase(it);
+  }
 }
 
 void UiRenderer::Sweep() {
   for (auto it = images_.begin(); it != images_.end();)
     if (it->second.frame + kImageKeepFrames < frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) gfx::DestroyTexture(it->second.texture);
       it = images_.erase(it);
     } else {
       ++it;
@@ -534,7 +641,7 @@ void UiRenderer::Sweep() {
   // Labels not drawn in the last frame free their pictures.
   for (auto it = texts_.begin(); it != texts_.end();)
     if (it->second.frame + 1 < frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) gfx::DestroyTexture(it->second.texture);
       it = texts_.erase(it);
     } else {
       ++it;

@@ -7,6 +7,7 @@
 #include "engine/text/font_cache.h"
 #include "engine/text/text_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -133,6 +134,7 @@ void UiSystem::LayoutTree(GameObject* obj, const Rect& parentRect, bool parentHa
   rt->lastLayoutPos_ = pos;
   rt->rect_ = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
   rt->laidOut_ = true;
+  if (GridLayoutGroup* grid = obj->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Arrange();
   for (GameObject* ch : tf.children()) LayoutTree(ch, rt->rect_, true);
 }
 

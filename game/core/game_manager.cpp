@@ -15,6 +15,7 @@
 #include "game/production/brewing/bottle_crate.h"
 #include "game/production/brewing/caldron.h"
 #include "game/production/room/upgrade_manager.h"
+#include "game/store/customers/customer_manager.h"
 #include "game/store/tables/potion_table_manager.h"
 #include "game/store/witch/witch_manager.h"
 #include "game/ui/frame/ui_manager.h"
@@ -58,6 +59,8 @@ void GameManager::FindSceneManagers() {
     if (GameObject* g = w.Find("Scene/Brewing/BottleCrate")) bottleCrate.Reset(g->GetComponent<BottleCrate>());
   if (!caldron)
     if (GameObject* g = w.Find("Scene/Brewing/Caldron")) caldron.Reset(g->GetComponent<Caldron>());
+  if (!customers)
+    if (GameObject* g = w.Find("Customers")) customers.Reset(g->GetComponent<CustomerManager>());
 }
 
 void GameManager::OnDestroy() {
@@ -97,6 +100,7 @@ void GameManager::onLoaded() {
   if (ui) ui->Init();
   if (UpgradeManager* u = upgrade.get()) u->Init();
   if (PotionTableManager* t = potionTables.get()) t->Init();
+  if (CustomerManager* c = customers.get()) c->Init();
   if (WitchManager* w = witches.get()) w->Init();
 
   if (save->data.tut == -1) {
@@ -207,6 +211,7 @@ void GameManager::OnApplicationPause(bool pause) {
 }
 
 void GameManager::SaveGame() {
+  if (CustomerManager* c = customers.get()) c->SaveData();
   if (UpgradeManager* u = upgrade.get()) u->SaveData();
   if (BottleCrate* b = bottleCrate.get()) b->SaveData();
   save->Save();

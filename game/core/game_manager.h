@@ -15,6 +15,7 @@ class CameraSizeScaler;
 class UpgradeManager;
 class WitchManager;
 class PotionTableManager;
+class CustomerManager;
 class Caldron;
 class BottleCrate;
 
@@ -42,6 +43,7 @@ class GameManager : public engine::Component {
   engine::Ref<UpgradeManager> upgrade;             // on "Scene"
   engine::Ref<WitchManager> witches;               // on "Witches"
   engine::Ref<PotionTableManager> potionTables;    // on "Scene/M/PotionTables"
+  engine::Ref<CustomerManager> customers;          // on "Customers"
   engine::Ref<BottleCrate> bottleCrate;            // on "Scene/Brewing/BottleCrate"
   engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
 

@@ -4,6 +4,9 @@
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
+#include "game/ui/looks/item_box.h"
+#include "game/ui/looks/item_slot.h"
+#include "game/ui/looks/table_box.h"
 #include "game/ui/text/language_selector.h"
 
 void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
@@ -12,4 +15,7 @@ void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<AlertBox>("AlertBox");
   registry.Register<ConfirmBox>("ConfirmBox");
   registry.Register<ItemFX>("ItemFX");
+  registry.Register<ItemBox>("ItemBox");
+  registry.Register<ItemSlot>("ItemSlot");
+  registry.Register<TableBox>("TableBox");
 }

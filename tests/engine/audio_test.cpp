@@ -381,28 +381,42 @@ TEST(GeneratedSounds, EveryEffectAndVoiceIsAudibleAndShort) {
   }
 }
 
-TEST(GeneratedSounds, MusicLoopsAreWholeBarsWithoutASeam) {
+TEST(GeneratedSounds, MusicLoopsAreCompressedWholeBarsWithoutASeam) {
   const auto doc = SoundsDescription();
   ASSERT_FALSE(doc.at("music").empty());
+  uintmax_t bytes = 0;
   for (const auto& music : doc.at("music")) {
     const std::string name = music.at("name");
     SCOPED_TRACE(name);
-    auto pcm = engine::LoadWavFile(kGenerated / name / "01.wav", engine::kAudioSampleRate, 1);
+    const fs::path file = kGenerated / name / "01.ogg";
+    bytes += fs::file_size(file);
+    engine::LoopPoints loop;
+    auto pcm = engine::LoadOggFile(file, engine::kAudioSampleRate, 1, &loop);
     ASSERT_TRUE(pcm);
+    ASSERT_GT(loop.length, 0);
+    ASSERT_LE(loop.start + loop.length, static_cast<int64_t>(pcm->Frames()));
+    const double seconds = static_cast<double>(loop.length) / engine::kAudioSampleRate;
     const double barSeconds = 60.0 / music.at("bpm").get<double>() * music.at("beatsPerBar").get<double>();
-    const double bars = pcm->Seconds() / barSeconds;
+    const double bars = seconds / barSeconds;
     EXPECT_NEAR(bars, std::round(bars), 1e-3);
-    EXPECT_GE(pcm->Seconds(), 20.0);
-    EXPECT_LE(pcm->Seconds(), 40.0);
+    EXPECT_GE(seconds, 20.0);
+    EXPECT_LE(seconds, 40.0);
     EXPECT_GT(pcm->Rms(), 0.03);
-    // The jump from the last sample back to the first is no bigger than the
-    // ordinary sample-to-sample steps of the music: no click at the loop.
+    // The jump from the loop's last sample back to its first is no bigger
+    // than the ordinary sample-to-sample steps of the music: no click.
     const auto& s = pcm->samples;
+    const size_t first = static_cast<size_t>(loop.start), last = static_cast<size_t>(loop.start + loop.length - 1);
     double stepSquares = 0;
-    for (size_t i = 1; i < s.size(); ++i) stepSquares += (s[i] - s[i - 1]) * (s[i] - s[i - 1]);
-    const double rmsStep = std::sqrt(stepSquares / (s.size() - 1));
-    EXPECT_LE(std::fabs(s.front() - s.back()), 4 * rmsStep);
+    for (size_t i = first + 1; i <= last; ++i) stepSquares += (s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+    const double rmsStep = std::sqrt(stepSquares / static_cast<double>(last - first));
+    EXPECT_LE(std::fabs(s[first] - s[last]), 4 * rmsStep);
+    // What lies past the loop's end is its start again (the file's wrap), so
+    // the decoder has real music on both sides of the jump.
+    double diff = 0;
+    for (size_t i = 0; i < 512 && last + 1 + i < s.size(); ++i) diff = std::max(diff, double(std::fabs(s[last + 1 + i] - s[first + i])));
+    EXPECT_LT(diff, 0.1);
   }
+  EXPECT_LT(bytes, 1'000'000u) << "all music together";
 }
 
 TEST(GeneratedSounds, TheLibraryHoldsEveryNameTheGamePlays) {

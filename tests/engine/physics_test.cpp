@@ -286,3 +286,66 @@ TEST_F(PhysicsTest, CollidersLoadFromSceneData) {
   EXPECT_TRUE(physics.HitTestTap({1, 2.5f}, ~(1u << 2)).empty());
   EXPECT_EQ(physics.OverlapPoint({1, 2.2f}).size(), 1u);  // the disabled circle is not listed
 }
+
+// Many colliders of every kind moving about: the contacts found each frame are
+// exactly those of testing every pair, and each entering pair is told once.
+TEST_F(PhysicsTest, ContactsMatchTestingEveryPair) {
+  Random rnd(11);
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 400; ++i) {
+    GameObject* g = world.CreateObject("c" + std::to_string(i));
+    Collider2D* c;
+    if (i % 3 == 0) {
+      auto* circle = g->AddComponent<CircleCollider2D>();
+      circle->radius = rnd.Range(0.1f, 0.8f);
+      c = circle;
+    } else {
+      auto* box = g->AddComponent<BoxCollider2D>();
+      // A few huge ones span the whole area; the rest are small.
+      box->size = i % 97 == 0 ? Vec2{40, 3} : Vec2{rnd.Range(0.2f, 1.5f), rnd.Range(0.2f, 1.5f)};
+      c = box;
+    }
+    c->isTrigger = i % 4 != 1;
+    c->layer = i % 5 == 0 ? 2 : 0;
+    if (i % 7 == 0) c->collidesWith = ~(1 << 2);
+    g->AddComponent<TriggerLog>()->log = &log;
+    objs.push_back(g);
+  }
+  auto scatter = [&] {
+    for (size_t i = 0; i < objs.size(); ++i) {
+      // Every tenth sits on whole units, so bounds touch exactly at cell edges.
+      Vec2 p = i % 10 == 0 ? Vec2{std::round(rnd.Range(-8.0f, 8.0f)), std::round(rnd.Range(-8.0f, 8.0f))}
+                           : Vec2{rnd.Range(-10.0f, 10.0f), rnd.Range(-10.0f, 10.0f)};
+      objs[i]->transform().SetPosition({p, 0});
+      objs[i]->transform().SetRotation(i % 2 ? rnd.Range(0.0f, 90.0f) : 0.0f);
+    }
+  };
+  auto everyPair = [&] {
+    std::vector<std::pair<int, int>> pairs;
+    for (size_t i = 0; i < objs.size(); ++i)
+      for (size_t j = i + 1; j < objs.size(); ++j) {
+        auto* a = objs[i]->GetComponent<Collider2D>();
+        auto* b = objs[j]->GetComponent<Collider2D>();
+        if ((a->isTrigger || b->isTrigger) && a->ReportsContactWith(*b) && a->WorldShape().Overlaps(b->WorldShape()))
+          pairs.emplace_back(static_cast<int>(i), static_cast<int>(j));
+      }
+    return pairs;
+  };
+  std::vector<std::pair<int, int>> before;
+  for (int frame = 0; frame < 6; ++frame) {
+    scatter();
+    Frame();
+    auto now = everyPair();
+    ASSERT_GT(now.size(), 100u);
+    EXPECT_EQ(world.Service<Physics2D>().contactCount(), now.size()) << "frame " << frame;
+    Log expected;
+    for (auto& p : now)
+      if (std::find(before.begin(), before.end(), p) == before.end()) {
+        expected.push_back(objs[p.first]->name() + "<-" + objs[p.second]->name());
+        expected.push_back(objs[p.second]->name() + "<-" + objs[p.first]->name());
+      }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Take(), expected) << "frame " << frame;
+    before = now;
+  }
+}

@@ -91,6 +91,7 @@ TEST_F(RenderTest, SortsByLayerThenOrderThenHeight) {
     int blueOrder;
     float blueY;
     bool redOnTop;
+    float redOffsetY = 0;
   };
   const Case cases[] = {
       {"later layer wins over higher order", "Foreground", 0, 0.2f, "Default", 10, -0.2f, true},
@@ -98,6 +99,8 @@ TEST_F(RenderTest, SortsByLayerThenOrderThenHeight) {
       {"higher order wins in a layer", "Default", 1, 0.2f, "Default", 0, -0.2f, true},
       {"equal order: lower on screen in front", "Default", 3, -0.2f, "Default", 3, 0.2f, true},
       {"equal order: higher on screen behind", "Default", 3, 0.2f, "Default", 3, -0.2f, false},
+      {"a height offset sorts as if lower", "Default", 0, 0.2f, "Default", 0, -0.2f, true, -0.5f},
+      {"a height offset sorts as if higher", "Default", 0, -0.2f, "Default", 0, 0.2f, false, 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,6 +109,7 @@ TEST_F(RenderTest, SortsByLayerThenOrderThenHeight) {
     SpriteRenderer* blue = AddSprite("Blue", "blue_square", {0, c.blueY});
     red->sortingLayer = c.redLayer;
     red->sortingOrder = c.redOrder;
+    red->sortingOffsetY = c.redOffsetY;
     blue->sortingLayer = c.blueLayer;
     blue->sortingOrder = c.blueOrder;
     Draw();

@@ -16,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "engine/text/text_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -161,6 +162,25 @@ TEST(UiLayout, AnchorsAndPivotsAcrossScreenShapes) {
     Vec2 cc = *ScreenPositionOf(corner);
     EXPECT_TRUE(NearV(*ScreenPositionOf(inner), {cc.x + 25 * k, cc.y - 10 * k}, 0.05f));
   }
+}
+
+TEST(UiLayout, GridPlacesActiveChildrenRowByRowFromTheTop) {
+  CanvasWorld cw(1000, 1000);
+  GameObject* list = AddBox(cw.world, cw.root, "List", {0, 0}, {400, 600});
+  auto* grid = list->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {100, 80};
+  grid->spacing = {20, 10};
+  grid->columns = 2;
+  grid->padding = 5;
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 4; ++i) cells.push_back(AddBox(cw.world, list, "Cell" + std::to_string(i), {300, 300}, {1, 1}));
+  cells[1]->SetActive(false);  // a hidden child takes no cell
+  ForceLayout(cw.world);
+  // The list's top edge is at y 800; the two columns are centred on x 500.
+  EXPECT_TRUE(NearV(*ScreenPositionOf(cells[0]), {440, 800 - 5 - 40}));
+  EXPECT_TRUE(NearV(*ScreenPositionOf(cells[2]), {560, 800 - 5 - 40}));
+  EXPECT_TRUE(NearV(*ScreenPositionOf(cells[3]), {440, 800 - 5 - 80 - 10 - 40}));
+  EXPECT_TRUE(NearV(cells[3]->GetComponent<RectTransform>()->size(), {100, 80}));
 }
 
 TEST(UiLayout, TransformMovesAreKeptAndScaleDoesNotMoveThePivot) {

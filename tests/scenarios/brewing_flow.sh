@@ -23,7 +23,7 @@ tap Scene/Brewing/Caldron
 wait 5
 screenshot $out/brewing.png
 state Scene/Brewing/Caldron
-wait 40
+wait 21
 screenshot $out/tables.png
 state Scene/M/PotionTables/PotionTable1 Scene/M/PotionTables/PotionTable2 Scene/M/PotionTables/PotionTable3 Scene/M/PotionTables/PotionTable4
 SCRIPT
@@ -40,7 +40,10 @@ assert len(brewing["save"]["meth"]) >= 3, brewing["save"]["meth"]
 assert brewing["save"]["storage"][0]["num"] < 6, brewing["save"]["storage"]
 on_tables = [s["name"] for s in done["save"]["potionTable"]]
 potions = [n for n in on_tables if n.startswith("potion_")]
-assert len(potions) >= 3, on_tables
+assert len(potions) >= 2, on_tables
+# Customers come for what stands on the tables: every brew is on a table, in a hand or sold.
+assert len(done["save"]["meth"]) < len(brewing["save"]["meth"]), done["save"]["meth"]
+assert len(potions) + done["save"]["itemSold"] >= 4, (on_tables, done["save"]["itemSold"])
 for path, obj in done["objects"].items():
     assert obj is not None, path
 PY

@@ -20,7 +20,7 @@ start_fed() {  # data-dir log [extra args...]
   exec 7>"$out/fifo"
 }
 wait_for_log() {  # log text
-  for _ in $(seq 1 200); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
+  for _ in $(seq 1 1200); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
   return 1
 }
 
@@ -52,15 +52,15 @@ grep -q "could not be saved" "$out/vanish.log" || fail "no message for the faile
 # --- stop signals: the pause save runs, the exit code names the signal, the temp folder goes.
 for sig in TERM INT HUP; do
   start_fed "" "$out/sig-$sig.log"
-  echo "wait 5" >&7
-  wait_for_log "$out/sig-$sig.log" "on save data Loaded" || fail "game did not start ($sig)"
-  sleep 0.8
+  # A pause once the title is gone marks the moment play has started, however slow the machine.
+  printf 'wait 5\npause\nresume\n' >&7
+  wait_for_log "$out/sig-$sig.log" "Game Saved !!" || fail "game did not start ($sig)"
   kill -s "$sig" "$pid"
   wait "$pid"; code=$?
   exec 7>&-
   want=$((128 + $(kill -l "$sig")))
   [ "$code" = "$want" ] || fail "SIG$sig: exit $code, not $want"
-  grep -q "Game Saved !!" "$out/sig-$sig.log" || fail "SIG$sig: no pause save: $(tail -3 "$out/sig-$sig.log")"
+  [ "$(grep -c "Game Saved !!" "$out/sig-$sig.log")" -ge 2 ] || fail "SIG$sig: no pause save: $(tail -3 "$out/sig-$sig.log")"
   tmp=$(sed -n 's/.*data folder: //p' "$out/sig-$sig.log" | head -1)
   [ -n "$tmp" ] && [ ! -e "$tmp" ] || fail "SIG$sig: temporary data folder left: $tmp"
 done

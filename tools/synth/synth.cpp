@@ -1,13 +1,15 @@
 // potion_synth: renders the game's sound effects, voices and music loops from
-// a JSON description into 16-bit mono WAV files.
+// a JSON description: effects and voices as 16-bit mono WAV files, music
+// loops as Ogg Vorbis (a tenth of the size).
 //
 //   potion_synth sounds.json OUT_DIR
 //
-// Writes OUT_DIR/<name>/NN.wav, one file per variant. OUT_DIR is cleared
+// Writes OUT_DIR/<name>/NN.wav, one file per variant, and OUT_DIR/<music>/01.ogg. OUT_DIR is cleared
 // first, so sounds removed from the description disappear. Output is
 // deterministic: every random draw comes from a seeded generator of our own.
 
 #include <nlohmann/json.hpp>
+#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <array>
@@ -508,6 +510,82 @@ void WriteWav(const fs::path& path, const std::vector<float>& pcm) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// A music loop as Ogg Vorbis. Lossy coding smears the very first and last
+// samples of a stream, so the file carries a short wrap on both sides (the
+// loop's end before it, its start after it) and marks the loop itself with
+// LOOPSTART / LOOPLENGTH comments in samples; the mixer jumps between two
+// inner points of the stream and the seam is as clean as the music.
+constexpr int kLoopWrap = 2048;
+constexpr float kMusicQuality = 0.3f;  // about 80 kbit/s mono: clean for these synth voices
+
+void WriteOggLoop(const fs::path& path, const std::vector<float>& loop) {
+  if (loop.size() < static_cast<size_t>(kLoopWrap)) throw std::runtime_error("music loop too short");
+  std::vector<float> pcm;
+  pcm.reserve(loop.size() + 2 * kLoopWrap);
+  pcm.insert(pcm.end(), loop.end() - kLoopWrap, loop.end());
+  pcm.insert(pcm.end(), loop.begin(), loop.end());
+  pcm.insert(pcm.end(), loop.begin(), loop.begin() + kLoopWrap);
+
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, 1, gRate, kMusicQuality) != 0) throw std::runtime_error("vorbis encoder set-up failed");
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_comment_add_tag(&vc, "LOOPSTART", std::to_string(kLoopWrap).c_str());
+  vorbis_comment_add_tag(&vc, "LOOPLENGTH", std::to_string(loop.size()).c_str());
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, 0x506f7431);  // a fixed serial keeps the build's output identical
+
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+  ogg_page og;
+  ogg_packet op;
+  auto writePage = [&] {
+    out.write(reinterpret_cast<const char*>(og.header), og.header_len);
+    out.write(reinterpret_cast<const char*>(og.body), og.body_len);
+  };
+  {
+    ogg_packet header, comments, code;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &code);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &code);
+    while (ogg_stream_flush(&os, &og) != 0) writePage();
+  }
+  auto drain = [&] {
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
+        ogg_stream_packetin(&os, &op);
+        while (ogg_stream_pageout(&os, &og) != 0) writePage();
+      }
+    }
+  };
+  constexpr size_t kChunk = 4096;
+  for (size_t at = 0; at < pcm.size(); at += kChunk) {
+    const size_t n = std::min(kChunk, pcm.size() - at);
+    float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+    std::copy(pcm.begin() + static_cast<std::ptrdiff_t>(at), pcm.begin() + static_cast<std::ptrdiff_t>(at + n), buffer[0]);
+    vorbis_analysis_wrote(&vd, static_cast<int>(n));
+    drain();
+  }
+  vorbis_analysis_wrote(&vd, 0);
+  drain();
+  while (ogg_stream_flush(&os, &og) != 0) writePage();
+
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 std::string FileName(int variant) {
   char name[16];
   std::snprintf(name, sizeof name, "%02d.wav", variant + 1);
@@ -543,7 +621,7 @@ int main(int argc, char** argv) {
     for (const auto& music : doc.at("music")) {
       const fs::path dir = outDir / music.at("name").get<std::string>();
       fs::create_directories(dir);
-      WriteWav(dir / FileName(0), RenderMusic(music));
+      WriteOggLoop(dir / "01.ogg", RenderMusic(music));
       ++files;
     }
     std::printf("potion_synth: wrote %zu sounds to %s\n", files, outDir.string().c_str());

@@ -57,7 +57,9 @@ void UpgradeManager::Init() {
     }
     if (dynamic_cast<WitchTable*>(o)) continue;
     if (editSignPrefab.empty() || !world().HasResource(editSignPrefab)) continue;
-    o->AddEditSign(world().Instantiate(editSignPrefab, layer, false));
+    GameObject* sign = world().Instantiate(editSignPrefab, layer, false);
+    sign->SetName(o->gameObject()->name());  // one sign per object: "Scene/Signs/Wall_M"
+    o->AddEditSign(sign);
   }
 }
 

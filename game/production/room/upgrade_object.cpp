@@ -9,8 +9,10 @@
 #include "game/core/save/save_manager.h"
 #include "game/presentation/sound/sound_manager.h"
 #include "game/presentation/sprites/twist_sprite_controller.h"
+#include "game/production/room/edit_sign.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/ui/frame/ui_manager.h"
+#include "game/ui/looks/item_box.h"
 
 using namespace engine;
 
@@ -130,8 +132,14 @@ void UpgradeObject::ShowFXCompleted() {
 void UpgradeObject::AddEditSign(GameObject* sign) {
   if (!sign || editSign_) return;
   editSign_.Reset(sign);
+  if (auto* es = sign->GetComponent<EditSign>()) es->SetSign(this);
   Vec3 p = transform().position();
   sign->transform().SetPosition({p.x + offset.x, p.y + offset.y, p.z});
+}
+
+void UpgradeObject::ShowItemList() {
+  GameManager* g = gm ? gm : GameManager::Ins;
+  if (g && g->ui && g->ui->itemBox) g->ui->itemBox->Init(this);
 }
 
 void UpgradeObject::ShowUpgradeIcon(bool val) {

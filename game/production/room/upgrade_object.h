@@ -37,6 +37,8 @@ class UpgradeObject : public engine::Component {
   virtual bool LoadObject(bool fx, bool sfx);
   // Attaches the object's edit sign once; a second sign is ignored.
   void AddEditSign(engine::GameObject* sign);
+  // Opens the look chooser for this object (a tap on its edit sign).
+  void ShowItemList();
   // Shows or hides this object's own sign (showing only once a look is built).
   void ShowUpgradeIcon(bool val);
 

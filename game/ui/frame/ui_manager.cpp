@@ -10,6 +10,8 @@
 #include "game/ui/frame/money_bar.h"
 #include "game/ui/unlocks/herb_box.h"
 #include "game/ui/unlocks/potion_box.h"
+#include "game/ui/looks/item_box.h"
+#include "game/ui/looks/table_box.h"
 
 using namespace engine;
 
@@ -18,12 +20,14 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("storageButton", storageButton);
   v.Field("money", money);
   v.Field("gem", gem);
+  v.Field("itemBox", itemBox);
   v.Field("storageBox", storageBox);
   v.Field("herbBox", herbBox);
   v.Field("potionBox", potionBox);
   v.Field("barrel", barrel);
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
+  v.Field("tableBox", tableBox);
   v.Field("itemFX", itemFX);
 }
 
@@ -39,6 +43,7 @@ void UIManager::Init() {
   if (gem) gem->Init();
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
+  if (tableBox) tableBox->Init();
 }
 
 void UIManager::CheckAvailableBuy() {

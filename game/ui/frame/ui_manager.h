@@ -16,6 +16,8 @@ class ItemFX;
 class HerbBox;
 class PotionBox;
 class BarrelUI;
+class ItemBox;
+class TableBox;
 
 // The hub of the screen canvas on the game root's child "Canvas": links to
 // every box, bar and popup, initialised in one fixed order at start-up, and
@@ -26,12 +28,14 @@ class UIManager : public engine::Component {
   engine::Ref<engine::RectTransform> storageButton;
   engine::Ref<MoneyBar> money;
   engine::Ref<GemBar> gem;
+  engine::Ref<ItemBox> itemBox;  // look chooser; fills itself each time a room object opens it
   engine::Ref<StorageBox> storageBox;
   engine::Ref<HerbBox> herbBox;      // herb unlock list
   engine::Ref<PotionBox> potionBox;  // recipe unlock list
   engine::Ref<BarrelUI> barrel;      // storage-barrel popup
   engine::Ref<ConfirmBox> confirmBox;  // yes/no dialog
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
+  engine::Ref<TableBox> tableBox;      // one-or-all tables question
   engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
 
   void Visit(engine::FieldVisitor& v) override;
