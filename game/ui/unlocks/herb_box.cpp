@@ -106,12 +106,7 @@ void HerbBox::BuyItem(HerbSlot* slot, int bed) {
   unlocked[static_cast<size_t>(bed)] = slot->index;
   Reveal(slot->herbName);
   currentSlot = nullptr;
-  preSlot = nullptr;
-  if (index < static_cast<int>(slots.size()) - 1) {
-    index += 1;
-    preSlot = slots[static_cast<size_t>(index)];
-    preSlot->PreLocked();
-  }
+  preSlot = OfferNext(slots, index);
   PlayUiSound("purchase");
 }
 

@@ -81,12 +81,7 @@ void PotionBox::BuyItem(PotionSlot* slot) {
   save->data.methLV = slot->index + 1;
   Reveal(slot->potionName);
   currentSlot = nullptr;
-  preSlot = nullptr;
-  if (index < static_cast<int>(slots.size()) - 1) {
-    index += 1;
-    preSlot = slots[static_cast<size_t>(index)];
-    preSlot->PreLocked();
-  }
+  preSlot = OfferNext(slots, index);
   CheckAvailableBuy();
   PlayUiSound("purchase");
 }

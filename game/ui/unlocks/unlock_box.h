@@ -43,6 +43,16 @@ class UnlockBox : public engine::Component {
   // Pays `price` and reveals `sprite`, or says the coins are short.
   bool Pay(int price);
   void Reveal(const std::string& itemName);
+  // After a purchase: the entry after `index` goes on sale (and is returned),
+  // or nothing when the bought one was the last.
+  template <class Slot>
+  static Slot* OfferNext(const std::vector<Slot*>& slots, int& index) {
+    if (index >= static_cast<int>(slots.size()) - 1) return nullptr;
+    index += 1;
+    Slot* next = slots[static_cast<size_t>(index)];
+    next->PreLocked();
+    return next;
+  }
 
  private:
   engine::GameObject* MakeSlotView(int position);
