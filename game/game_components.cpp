@@ -17,6 +17,11 @@
 #include "game/production/brewing/caldron.h"
 #include "game/production/brewing/potion_ui.h"
 #include "game/production/clock/clock.h"
+#include "game/production/garden/mole.h"
+#include "game/production/garden/plant_herb.h"
+#include "game/production/garden/plant_manager.h"
+#include "game/production/garden/plant_plot.h"
+#include "game/production/garden/product_manager.h"
 #include "game/production/room/door.h"
 #include "game/production/room/edit_sign.h"
 #include "game/production/room/upgrade_manager.h"
@@ -77,6 +82,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<HerbSlot>("HerbSlot");
   registry.Register<StorageBox>("StorageBox");
   registry.Register<StorageSlot>("StorageSlot");
+  registry.Register<PlantManager>("PlantManager");
+  registry.Register<PlantHerb>("PlantHerb");
+  registry.Register<PlantPlot>("PlantPlot");
+  registry.Register<Mole>("Mole");
+  registry.Register<ProductManager>("ProductManager");
+  registry.Register<Product>("Product");
   registry.Register<Counter>("Counter");
   registry.Register<PotionTable>("PotionTable");
   registry.Register<PotionTableManager>("PotionTableManager");

@@ -14,6 +14,8 @@
 #include "game/presentation/sound/sound_manager.h"
 #include "game/production/brewing/bottle_crate.h"
 #include "game/production/brewing/caldron.h"
+#include "game/production/garden/plant_manager.h"
+#include "game/production/garden/product_manager.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/store/customers/customer_manager.h"
 #include "game/store/tables/potion_table_manager.h"
@@ -41,6 +43,7 @@ void GameManager::Awake() {
   GameObject* root = gameObject();
   db = GetComponent<Database>();
   sound = GetComponent<SoundManager>();
+  product = GetComponent<ProductManager>();
   if (GameObject* canvas = root->FindChild("Canvas")) ui = canvas->GetComponent<UIManager>();
   if (GameObject* objs = root->FindChild("Objects")) objects = objs->GetComponent<ObjectManager>();
   FindSceneManagers();
@@ -61,6 +64,8 @@ void GameManager::FindSceneManagers() {
     if (GameObject* g = w.Find("Scene/Brewing/Caldron")) caldron.Reset(g->GetComponent<Caldron>());
   if (!customers)
     if (GameObject* g = w.Find("Customers")) customers.Reset(g->GetComponent<CustomerManager>());
+  if (!plant)
+    if (GameObject* g = w.Find("Scene")) plant.Reset(g->GetComponentInChildren<PlantManager>(true));
 }
 
 void GameManager::OnDestroy() {
@@ -97,6 +102,7 @@ void GameManager::onLoaded() {
 
   if (BottleCrate* b = bottleCrate.get()) b->Init();
   if (objects) objects->Init();
+  if (PlantManager* p = plant.get()) p->Init();
   if (ui) ui->Init();
   if (UpgradeManager* u = upgrade.get()) u->Init();
   if (PotionTableManager* t = potionTables.get()) t->Init();
@@ -211,6 +217,10 @@ void GameManager::OnApplicationPause(bool pause) {
 }
 
 void GameManager::SaveGame() {
+  // Herbs between a plot and the storage are put away first: the save holds
+  // only what has arrived, and they arrive once.
+  if (PlantManager* p = plant.get()) p->SettleHarvests();
+  if (product) product->SettleFlights();
   if (CustomerManager* c = customers.get()) c->SaveData();
   if (UpgradeManager* u = upgrade.get()) u->SaveData();
   if (BottleCrate* b = bottleCrate.get()) b->SaveData();

@@ -18,6 +18,8 @@ class PotionTableManager;
 class CustomerManager;
 class Caldron;
 class BottleCrate;
+class PlantManager;
+class ProductManager;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -39,6 +41,7 @@ class GameManager : public engine::Component {
   Database* db = nullptr;
   SoundManager* sound = nullptr;
   UIManager* ui = nullptr;
+  ProductManager* product = nullptr;              // harvest icons, on the root
   ObjectManager* objects = nullptr;
   engine::Ref<UpgradeManager> upgrade;             // on "Scene"
   engine::Ref<WitchManager> witches;               // on "Witches"
@@ -46,6 +49,7 @@ class GameManager : public engine::Component {
   engine::Ref<CustomerManager> customers;          // on "Customers"
   engine::Ref<BottleCrate> bottleCrate;            // on "Scene/Brewing/BottleCrate"
   engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
+  engine::Ref<PlantManager> plant;                 // on "Scene" or below
 
   engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs
   bool isWand = false;

@@ -27,7 +27,10 @@ first = json.loads(open(f"{out}/first.json").read().splitlines()[0])["save"]
 second = json.loads(open(f"{out}/second.json").read().splitlines()[0])["save"]
 assert first["money"] == 300 and first["methLV"] == 3 and first["bottleNum"] == 10, first
 assert len(first["storage"]) == 5 and first["unlock_herb"] == [1, 1], first
-assert [h["index"] for h in first["plants"][0]["tree"]] == [0, 1, 0, 1], first["plants"]
+# The four grown plots of a new game; the bed adds empty records for its other plots.
+tree = first["plants"][0]["tree"]
+assert [h["index"] for h in tree[:4]] == [0, 1, 0, 1] and all(h["growStep"] == 3 for h in tree[:4]), first["plants"]
+assert all(h["index"] == -1 and h["growStep"] == 0 for h in tree[4:]), first["plants"]
 assert len(first["upgradeData"]) == 18 and first["numUpgrade"] == 48, first
 assert first == second, "the second start read another record"
 PY

@@ -1,0 +1,35 @@
+#include "game/production/garden/plant_manager.h"
+
+#include "game/core/data/database.h"
+#include "game/core/game_manager.h"
+#include "game/production/garden/plant_herb.h"
+#include "game/production/garden/plant_plot.h"
+
+using namespace engine;
+
+void PlantManager::Visit(FieldVisitor& v) { v.Field("plants", plants); }
+
+const std::vector<HerbItemData>& PlantManager::herb() const {
+  static const std::vector<HerbItemData> none;
+  GameManager* gm = GameManager::Ins;
+  if (!gm || !gm->db || !gm->db->ok()) return none;
+  return gm->db->catalogue().herbs;
+}
+
+void PlantManager::Init() {
+  for (auto& ref : plants)
+    if (PlantHerb* bed = ref.get()) {
+      bed->manager = this;
+      bed->Init();
+    }
+}
+
+// The fertilizer spots refresh their price marks here once they exist.
+void PlantManager::CheckAvailableBuy() {}
+
+void PlantManager::SettleHarvests() {
+  for (auto& ref : plants)
+    if (PlantHerb* bed = ref.get())
+      for (auto& plot : bed->plants)
+        if (PlantPlot* p = plot.get()) p->SettleHarvest();
+}
