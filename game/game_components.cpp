@@ -15,6 +15,7 @@
 #include "game/production/brewing/bottle_empty.h"
 #include "game/production/brewing/bottle_ui.h"
 #include "game/production/brewing/caldron.h"
+#include "game/production/brewing/potion_ui.h"
 #include "game/production/clock/clock.h"
 #include "game/production/garden/mole.h"
 #include "game/production/garden/plant_herb.h"
@@ -28,6 +29,7 @@
 #include "game/production/room/wall_floor_object.h"
 #include "game/production/room/witch_table.h"
 #include "game/production/storage/a_storage.h"
+#include "game/production/storage/barrel_ui.h"
 #include "game/production/storage/storage_box.h"
 #include "game/production/storage/storage_slot.h"
 #include "game/store/counter.h"
@@ -41,6 +43,11 @@
 #include "game/ui/frame/money_bar.h"
 #include "game/ui/ui_components.h"
 #include "game/ui/frame/ui_manager.h"
+#include "game/ui/popups/tap_event.h"
+#include "game/ui/unlocks/herb_box.h"
+#include "game/ui/unlocks/herb_slot.h"
+#include "game/ui/unlocks/potion_box.h"
+#include "game/ui/unlocks/potion_slot.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterEngineComponents(registry);
@@ -66,6 +73,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<BottleCrate>("BottleCrate");
   registry.Register<BottleEmpty>("BottleEmpty");
   registry.Register<BottleUI>("BottleUI");
+  registry.Register<PotionUI>("PotionUI");
+  registry.Register<BarrelUI>("BarrelUI");
+  registry.Register<TapEvent>("TapEvent");
+  registry.Register<PotionBox>("PotionBox");
+  registry.Register<PotionSlot>("PotionSlot");
+  registry.Register<HerbBox>("HerbBox");
+  registry.Register<HerbSlot>("HerbSlot");
   registry.Register<StorageBox>("StorageBox");
   registry.Register<StorageSlot>("StorageSlot");
   registry.Register<PlantManager>("PlantManager");

@@ -21,6 +21,8 @@
 #include "game/store/tables/potion_table_manager.h"
 #include "game/store/witch/witch_manager.h"
 #include "game/ui/frame/ui_manager.h"
+#include "game/ui/unlocks/herb_box.h"
+#include "game/ui/unlocks/potion_box.h"
 
 using namespace engine;
 
@@ -168,7 +170,18 @@ void GameManager::WhenStarted(std::function<void()> fn) {
     onStarted_.push_back(std::move(fn));
 }
 
-void GameManager::CheckFinishGame() {}
+void GameManager::CheckFinishGame() {
+  // Decided once: closing a list again while the thank-you is pending adds nothing.
+  if (!save || save->data.finished || thanksPending_ || !ui) return;
+  PotionBox* potions = ui->potionBox.get();
+  HerbBox* herbs = ui->herbBox.get();
+  const bool allRecipes = potions && potions->AllUnlocked();
+  const bool allHerbs = herbs && herbs->AllUnlocked();
+  if (!allRecipes || !allHerbs) return;
+  thanksPending_ = true;
+  Log("every recipe and every herb is owned: the game is finished");
+  AddThanks();
+}
 
 void GameManager::AddThanks() {
   GameObject* parent = gameObject()->FindChild("Canvas2");
@@ -182,6 +195,7 @@ void GameManager::RemoveThanks() {
   thank.Reset();
   if (sound) sound->PlaySFX("unlock", false, 1);
   save->data.finished = true;
+  thanksPending_ = false;
 }
 
 void GameManager::AddWandBox() {

@@ -87,6 +87,7 @@ class GameManager : public engine::Component {
 
   bool _started = false;
   bool saving = false;
+  bool thanksPending_ = false;  // the end of the game was decided; the thank-you runs
   engine::Ref<engine::GameObject> thank;
   // The title has gone and no tutorial runs: what waits for play runs now.
   bool playing_ = false;

@@ -125,7 +125,7 @@ void Caldron::CheckPot() {
     bounce();
     return;
   }
-  if (recipe.empty() && db && db->ok()) recipe = db->catalogue().recipes;
+  Recipes();
   n = 0;
   // A record may unlock more recipes than the game has.
   int unlocked = std::clamp(save->data.methLV, 0, static_cast<int>(recipe.size()));
@@ -369,4 +369,10 @@ void Caldron::SetSpecial(bool value) {
   if (SpriteRenderer* sr = spRenderer.get(); sr && !spriteSpecial.empty()) sr->sprite = spriteSpecial;
   maxBottles = kSpecialMaxBottles;
   SetShown(lightSpecial.get(), true);
+}
+
+const std::vector<RecipeData>& Caldron::Recipes() {
+  if (!db && GameManager::Ins) db = GameManager::Ins->db;
+  if (recipe.empty() && db && db->ok()) recipe = db->catalogue().recipes;
+  return recipe;
 }

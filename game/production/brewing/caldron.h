@@ -87,6 +87,8 @@ class Caldron : public UpgradeObject, public InteractObject {
   void SaveData();
   bool LoadObject(bool fx, bool sfx) override;
   void SetSpecial(bool value);
+  // The recipes in unlock order (the game's own when the scene sets none).
+  const std::vector<RecipeData>& Recipes();
 
   // The brews queued, head first (the save record's queue).
   std::vector<MethData>* queue() const;

@@ -11,6 +11,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/save/save_manager.h"
 #include "game/ui/frame/ui_manager.h"
+#include "game/ui/text/device_number.h"
 
 using namespace engine;
 
@@ -38,7 +39,7 @@ void CurrencyBar::AddToBalance(int64_t amount) {
 }
 
 void CurrencyBar::Show(int32_t value) {
-  if (Text* t = label()) t->text = FormatN0(value, NumberCulture::ForLocale(world().Service<Environment>().deviceLocale()));
+  if (Text* t = label()) t->text = DeviceN0(world(), value);
 }
 
 void CurrencyBar::ClampAndShow() {

@@ -2,11 +2,14 @@
 
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/production/storage/barrel_ui.h"
 #include "game/production/storage/storage_box.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
 #include "game/ui/frame/money_bar.h"
+#include "game/ui/unlocks/herb_box.h"
+#include "game/ui/unlocks/potion_box.h"
 #include "game/ui/looks/item_box.h"
 #include "game/ui/looks/table_box.h"
 
@@ -19,6 +22,9 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("gem", gem);
   v.Field("itemBox", itemBox);
   v.Field("storageBox", storageBox);
+  v.Field("herbBox", herbBox);
+  v.Field("potionBox", potionBox);
+  v.Field("barrel", barrel);
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
   v.Field("tableBox", tableBox);
@@ -28,15 +34,20 @@ void UIManager::Visit(FieldVisitor& v) {
 void UIManager::Init() {
   gm = GameManager::Ins;
   if (GameObject* b = block.get()) b->SetActive(false);
+  if (StorageBox* s = storageBox.get()) s->Init();
+  if (HerbBox* h = herbBox.get()) h->Init();
+  if (PotionBox* p = potionBox.get()) p->Init();
+  if (BarrelUI* b = barrel.get()) b->Init();
+  // The lists and the barrel popup are ready, so the badges come out right at start.
   if (money) money->Init();
   if (gem) gem->Init();
-  if (StorageBox* s = storageBox.get()) s->Init();
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
   if (tableBox) tableBox->Init();
 }
 
 void UIManager::CheckAvailableBuy() {
-  // The recipe badge, the barrel badge and the garden's fertilizer marks
-  // refresh here once those panels are part of the canvas.
+  if (PotionBox* p = potionBox.get()) p->CheckAvailableBuy();
+  if (BarrelUI* b = barrel.get()) b->CheckAvailableBuy();
+  // The garden's fertilizer marks join here with the garden.
 }

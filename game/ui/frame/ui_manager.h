@@ -13,6 +13,9 @@ class StorageBox;
 class ConfirmBox;
 class AlertBox;
 class ItemFX;
+class HerbBox;
+class PotionBox;
+class BarrelUI;
 class ItemBox;
 class TableBox;
 
@@ -27,6 +30,9 @@ class UIManager : public engine::Component {
   engine::Ref<GemBar> gem;
   engine::Ref<ItemBox> itemBox;  // look chooser; fills itself each time a room object opens it
   engine::Ref<StorageBox> storageBox;
+  engine::Ref<HerbBox> herbBox;      // herb unlock list
+  engine::Ref<PotionBox> potionBox;  // recipe unlock list
+  engine::Ref<BarrelUI> barrel;      // storage-barrel popup
   engine::Ref<ConfirmBox> confirmBox;  // yes/no dialog
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
   engine::Ref<TableBox> tableBox;      // one-or-all tables question
