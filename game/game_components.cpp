@@ -17,6 +17,9 @@
 #include "game/production/brewing/caldron.h"
 #include "game/production/brewing/potion_ui.h"
 #include "game/production/clock/clock.h"
+#include "game/production/garden/fertilizer.h"
+#include "game/production/garden/fertilizer_ui.h"
+#include "game/production/garden/herb_ui.h"
 #include "game/production/garden/mole.h"
 #include "game/production/garden/plant_herb.h"
 #include "game/production/garden/plant_manager.h"
@@ -84,6 +87,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<StorageSlot>("StorageSlot");
   registry.Register<PlantManager>("PlantManager");
   registry.Register<PlantHerb>("PlantHerb");
+  registry.Register<HerbUI>("HerbUI");
+  registry.Register<FertilizerUI>("FertilizerUI");
+  registry.Register<Fertilizer>("Fertilizer");
   registry.Register<PlantPlot>("PlantPlot");
   registry.Register<Mole>("Mole");
   registry.Register<ProductManager>("ProductManager");

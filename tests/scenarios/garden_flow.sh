@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The road of one harvest from an empty data folder: pan to the garden, tap
-# both beds (the mole harvests them into the storage), sow one bed again, tap
+# both beds (the mole harvests them into the storage), sow one bed again from
+# its popup, tap
 # the cauldron, quit in the middle of the brewing and start again; every herb,
 # brew, bottle, item and customer is still there, and customers buy potions.
 set -euo pipefail
@@ -20,6 +21,8 @@ wait 4
 screenshot $out/garden.png
 state
 tap Scene/Garden/Bed0
+wait 0.3
+tap Main/Canvas/HerbUI/Plant
 wait 4
 tap Main/Canvas/HUD/Side/Shop
 tap Scene/Brewing/Caldron

@@ -9,6 +9,7 @@
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_manager.h"
 #include "game/presentation/sound/sound_manager.h"
+#include "game/production/garden/herb_ui.h"
 #include "game/production/garden/mole.h"
 #include "game/production/garden/plant_manager.h"
 #include "game/production/garden/plant_plot.h"
@@ -23,6 +24,7 @@ void PlantHerb::Visit(FieldVisitor& v) {
   v.Field("index", index);
   v.Field("plants", plants);
   v.Field("mole", mole);
+  v.Field("herbUI", herbUI);
   v.Field("levelMarks", levelMarks);
   v.Field("markOn", markOn);
   v.Field("markOff", markOff);
@@ -89,6 +91,8 @@ void PlantHerb::ShowLevel() {
 
 void PlantHerb::Interact() {
   if (!inited_) return;
+  HerbUI* popup = herbUI.get();
+  if (popup && popup->plant.get() == this) return;
   int open = OpenRows() * 2;
   for (int i = 0; i < open && i < static_cast<int>(plants.size()); ++i) {
     PlantPlot* plot = plants[static_cast<size_t>(i)].get();
@@ -97,9 +101,12 @@ void PlantHerb::Interact() {
       return;
     }
   }
-  // Nothing the storage can take: this is where the bed's popup opens; until
-  // it exists the mole goes to sow what is empty.
-  MoleGoToPlant();
+  // Nothing the storage can take: the bed's popup offers rows, sowing and herbs.
+  if (!popup) return;
+  popup->plant.Reset(this);
+  popup->selectedPlant.Reset(this);
+  Vec3 at = transform().position();
+  popup->Show({at.x, at.y});
 }
 
 void PlantHerb::MoleGoToPlant() {

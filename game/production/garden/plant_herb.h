@@ -7,6 +7,7 @@
 #include "game/core/interact_object.h"
 
 class PlantManager;
+class HerbUI;
 class PlantPlot;
 class Mole;
 class GameManager;
@@ -28,6 +29,7 @@ class PlantHerb : public engine::Component, public InteractObject {
   int index = 0;
   std::vector<engine::Ref<PlantPlot>> plants;
   engine::Ref<Mole> mole;
+  engine::Ref<HerbUI> herbUI;  // the bed popup
   // Marks of the fertilizer level, lowest first.
   std::vector<engine::Ref<engine::SpriteRenderer>> levelMarks;
   engine::Color markOn{0.98f, 0.80f, 0.33f, 1};

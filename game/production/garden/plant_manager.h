@@ -5,11 +5,16 @@
 #include "game/core/data/data_assets.h"
 
 class PlantHerb;
+class HerbUI;
+class Fertilizer;
 
-// The garden: the herb kinds and the beds, started in bed order.
+// The garden: the herb kinds, the beds (started in bed order), their
+// fertilizer spots and the bed popup.
 class PlantManager : public engine::Component {
  public:
   std::vector<engine::Ref<PlantHerb>> plants;
+  std::vector<engine::Ref<Fertilizer>> fertilizers;  // one spot per bed
+  engine::Ref<HerbUI> herbUI;                         // the bed popup both beds share
 
   void Visit(engine::FieldVisitor& v) override;
 

@@ -2,6 +2,8 @@
 
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/production/garden/fertilizer_ui.h"
+#include "game/production/garden/plant_manager.h"
 #include "game/production/storage/barrel_ui.h"
 #include "game/production/storage/storage_box.h"
 #include "game/ui/dialogs/alert_box.h"
@@ -25,6 +27,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("herbBox", herbBox);
   v.Field("potionBox", potionBox);
   v.Field("barrel", barrel);
+  v.Field("fertilizer", fertilizer);
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
   v.Field("tableBox", tableBox);
@@ -49,5 +52,6 @@ void UIManager::Init() {
 void UIManager::CheckAvailableBuy() {
   if (PotionBox* p = potionBox.get()) p->CheckAvailableBuy();
   if (BarrelUI* b = barrel.get()) b->CheckAvailableBuy();
-  // The garden's fertilizer marks join here with the garden.
+  if (GameManager* g = GameManager::Ins)
+    if (PlantManager* p = g->plant.get()) p->CheckAvailableBuy();
 }

@@ -16,6 +16,7 @@ class ItemFX;
 class HerbBox;
 class PotionBox;
 class BarrelUI;
+class FertilizerUI;
 class ItemBox;
 class TableBox;
 
@@ -33,6 +34,7 @@ class UIManager : public engine::Component {
   engine::Ref<HerbBox> herbBox;      // herb unlock list
   engine::Ref<PotionBox> potionBox;  // recipe unlock list
   engine::Ref<BarrelUI> barrel;      // storage-barrel popup
+  engine::Ref<FertilizerUI> fertilizer;  // garden fertilizer popup
   engine::Ref<ConfirmBox> confirmBox;  // yes/no dialog
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
   engine::Ref<TableBox> tableBox;      // one-or-all tables question

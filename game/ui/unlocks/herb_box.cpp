@@ -10,6 +10,8 @@
 #include "game/ui/dialogs/pop_in.h"
 #include "game/ui/frame/ui_manager.h"
 #include "game/ui/unlocks/herb_slot.h"
+#include "game/production/garden/herb_ui.h"
+#include "game/production/garden/plant_manager.h"
 
 using namespace engine;
 
@@ -31,6 +33,7 @@ void HerbBox::Methods(MethodTable& m) {
 const std::vector<HerbItemData>& HerbBox::Herbs() {
   static const std::vector<HerbItemData> none;
   CacheRefs();
+  if (gm && gm->plant) return gm->plant->herb();
   return gm && gm->db && gm->db->ok() ? gm->db->catalogue().herbs : none;
 }
 
@@ -108,6 +111,8 @@ void HerbBox::BuyItem(HerbSlot* slot, int bed) {
   currentSlot = nullptr;
   preSlot = OfferNext(slots, index);
   PlayUiSound("purchase");
+  if (gm && gm->plant)
+    if (HerbUI* popup = gm->plant->herbUI.get()) popup->CheckAvailableBuy();
 }
 
 bool HerbBox::CheckPreSlotCanBuy(int bed) {
