@@ -58,7 +58,27 @@ PcmBuffer ConvertPcm(const PcmBuffer& in, int sampleRate, int channels) {
   return out;
 }
 
-bool CheckWavFile(const std::filesystem::path& path) {
+namespace {
+bool HasOggExtension(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".ogg";
+}
+}  // namespace
+
+bool CheckSoundFile(const std::filesystem::path& path) {
+  if (HasOggExtension(path)) {
+    // Opening reads and checks the stream's headers; no audio is decoded.
+    OggVorbis_File vf;
+    if (ov_fopen(path.string().c_str(), &vf) != 0) {
+      LogWarning("Audio: cannot read \"" + path.string() + "\": not an Ogg Vorbis file");
+      return false;
+    }
+    const bool ok = ov_info(&vf, -1) != nullptr && ov_pcm_total(&vf, -1) > 0;
+    ov_clear(&vf);
+    if (!ok) LogWarning("Audio: cannot read \"" + path.string() + "\": an empty or broken Ogg Vorbis stream");
+    return ok;
+  }
   SDL_AudioSpec spec;
   Uint8* data = nullptr;
   Uint32 length = 0;
@@ -146,9 +166,7 @@ std::optional<PcmBuffer> LoadOggFile(const std::filesystem::path& path, int samp
 }
 
 std::optional<PcmBuffer> LoadSoundFile(const std::filesystem::path& path, int sampleRate, int channels) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".ogg") return LoadOggFile(path, sampleRate, channels);
+  if (HasOggExtension(path)) return LoadOggFile(path, sampleRate, channels);
   return LoadWavFile(path, sampleRate, channels);
 }
 

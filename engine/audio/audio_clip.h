@@ -23,9 +23,10 @@ struct PcmBuffer {
 // Reads a WAV file (any format SDL understands) and converts it to float at
 // the given rate and channel count. Logs and returns nothing when the file
 // cannot be read.
-// Reads and decodes the file as LoadWavFile does, without converting its
-// samples; false, with a warning naming the file, when it cannot be read.
-bool CheckWavFile(const std::filesystem::path& path);
+// Checks that a sound file can be read (a WAV is read whole, an Ogg Vorbis
+// stream by its headers) without converting anything; false, with a warning
+// naming the file, when it cannot.
+bool CheckSoundFile(const std::filesystem::path& path);
 std::optional<PcmBuffer> LoadWavFile(const std::filesystem::path& path, int sampleRate, int channels);
 
 // Where a looping music file loops, in sample frames of the file: the

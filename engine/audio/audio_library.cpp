@@ -97,7 +97,7 @@ size_t AudioLibrary::CheckAll() const {
   for (const auto& [name, clips] : sets_)
     for (const Clip& clip : clips) {
       if (clip.path.empty() || clip.pcm) continue;
-      if (!clip.failed && !CheckWavFile(clip.path)) clip.failed = true;
+      if (!clip.failed && !CheckSoundFile(clip.path)) clip.failed = true;
       if (clip.failed) ++failed;
     }
   return failed;

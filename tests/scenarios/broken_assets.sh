@@ -26,6 +26,11 @@ fresh; head -c 30 "$assets/audio/generated/noti/01.wav" >"$out/a/audio/generated
 code=0; timeout 60 "$bin" --headless --script "$out/run.txt" --assets "$out/a" >/dev/null 2>"$out/log" || code=$?
 [ "$code" = 0 ] || fail "a damaged sound exited $code"
 grep -q "noti/01.wav" "$out/log" || fail "the damaged sound is not named: $(cat "$out/log")"
+fresh; head -c 200 "$assets/audio/generated/bgm1/01.ogg" >"$out/a/audio/generated/bgm1/01.ogg"
+code=0; timeout 60 "$bin" --headless --script "$out/run.txt" --assets "$out/a" >/dev/null 2>"$out/log" || code=$?
+[ "$code" = 0 ] || fail "a damaged music file exited $code"
+grep -q "bgm1/01.ogg" "$out/log" || fail "the damaged music file is not named: $(cat "$out/log")"
 fresh; code=0; timeout 60 "$bin" --headless --script "$out/run.txt" --assets "$out/a" >/dev/null 2>"$out/log" || code=$?
 [ "$code" = 0 ] || fail "the intact copy exited $code: $(tail -3 "$out/log")"
+! grep -q "Audio: cannot" "$out/log" || fail "an intact sound was reported unreadable: $(grep 'Audio: cannot' "$out/log")"
 echo ok
