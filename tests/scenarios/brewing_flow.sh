@@ -2,17 +2,10 @@
 # From a record with herbs in storage: a tap on the cauldron sends the witch,
 # her arrival queues brews, and the potions end on the display tables; the
 # storage panel opens over the shop.
-set -euo pipefail
-bin="$1"; out="$2"; tests="$3"
-rm -rf "$out"; mkdir -p "$out"
-data="$out/data"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/recorded_game.sh"
+write_record BrewingRecord
 
-POTION_RECORD_DIR="$data" "$tests" --gtest_filter='BrewingRecord.*' >"$out/record.log" 2>&1 \
-  || fail "the record was not written: $(tail -5 "$out/record.log")"
-test -s "$data/system.sav" || fail "no record in $data"
-
-cat > "$out/script.txt" <<SCRIPT
+cat > "$out/brew.txt" <<SCRIPT
 wait 5
 tap Main/Canvas/HUD/StorageButton
 wait 1
@@ -27,14 +20,13 @@ wait 21
 screenshot $out/tables.png
 state Scene/M/PotionTables/PotionTable1 Scene/M/PotionTables/PotionTable2 Scene/M/PotionTables/PotionTable3 Scene/M/PotionTables/PotionTable4
 SCRIPT
-"$bin" --headless --script "$out/script.txt" --data-dir "$data" >"$out/state.json" 2>"$out/run.log" \
-  || fail "the run exited $?: $(tail -5 "$out/run.log")"
+play brew
 for f in storage brewing tables; do test -s "$out/$f.png" || fail "no $f.png"; done
 
 python3 - "$out" <<'PY'
 import json, sys
 out = sys.argv[1]
-lines = [json.loads(l) for l in open(f"{out}/state.json").read().splitlines()]
+lines = [json.loads(l) for l in open(f"{out}/brew.json").read().splitlines()]
 brewing, done = lines[0], lines[1]
 assert len(brewing["save"]["meth"]) >= 3, brewing["save"]["meth"]
 assert brewing["save"]["storage"][0]["num"] < 6, brewing["save"]["storage"]

@@ -3,15 +3,8 @@
 # bottle from the crate and a storage barrel; the record shows each purchase
 # and its price, and a restart keeps them. Screenshots of the list and the
 # popups in English and Thai, at 1080 x 1920 and 1080 x 2340.
-set -euo pipefail
-bin="$1"; out="$2"; tests="$3"
-rm -rf "$out"; mkdir -p "$out"
-data="$out/data"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-POTION_RECORD_DIR="$data" "$tests" --gtest_filter='EconomyRecord.*' >"$out/record.log" 2>&1 \
-  || fail "the record was not written: $(tail -5 "$out/record.log")"
-test -s "$data/system.sav" || fail "no record in $data"
+source "$(dirname "$0")/lib/recorded_game.sh"
+write_record EconomyRecord
 
 cat > "$out/buy.txt" <<SCRIPT
 wait 5
@@ -43,12 +36,10 @@ wait 1
 screenshot $out/barrel-bought.png
 state
 SCRIPT
-"$bin" --headless --script "$out/buy.txt" --data-dir "$data" >"$out/buy.json" 2>"$out/buy.log" \
-  || fail "the run exited $?: $(tail -5 "$out/buy.log")"
+play buy
 
 printf 'wait 5\nstate\n' > "$out/restart.txt"
-"$bin" --headless --script "$out/restart.txt" --data-dir "$data" >"$out/restart.json" 2>"$out/restart.log" \
-  || fail "the restart exited $?: $(tail -5 "$out/restart.log")"
+play restart
 
 # The same panels in Thai and on a taller screen.
 for size in 1080x1920 1080x2340; do

@@ -3,14 +3,8 @@
 # kind 2 for bed 0 (bed 1 keeps its own list) and the first fertilizer level; the
 # record shows each purchase and its price, and a restart keeps them. Screenshots
 # of the bed popup, the herb list and the fertilizer popup in English and Thai.
-set -euo pipefail
-bin="$1"; out="$2"; tests="$3"
-rm -rf "$out"; mkdir -p "$out"
-data="$out/data"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-POTION_RECORD_DIR="$data" "$tests" --gtest_filter='EconomyRecord.*' >"$out/record.log" 2>&1 \
-  || fail "the record was not written: $(tail -5 "$out/record.log")"
+source "$(dirname "$0")/lib/recorded_game.sh"
+write_record EconomyRecord
 
 cat > "$out/buy.txt" <<SCRIPT
 wait 5
@@ -45,12 +39,10 @@ tap Main/Canvas/FertilizerUI/Upgrade
 wait 1
 state
 SCRIPT
-"$bin" --headless --script "$out/buy.txt" --data-dir "$data" >"$out/buy.json" 2>"$out/buy.log" \
-  || fail "the run exited $?: $(tail -5 "$out/buy.log")"
+play buy
 
 printf 'wait 5\nstate\n' > "$out/restart.txt"
-"$bin" --headless --script "$out/restart.txt" --data-dir "$data" >"$out/restart.json" 2>"$out/restart.log" \
-  || fail "the restart exited $?: $(tail -5 "$out/restart.log")"
+play restart
 
 cat > "$out/look.txt" <<SCRIPT
 wait 5
