@@ -196,10 +196,10 @@ def templates():
                 {"name": "Pond", "position": [3.6, -40.3], "components": [sr("garden/pond", order=-2)]},
                 {"name": "Rock", "position": [-4.2, -41.3], "components": [sr("garden/rock", order=-2)]}]},
             {"name": "Fences", "children": fences},
-            {"name": "MoleHome", "position": [-5.0, -23.6], "scale": [0.9, 0.9],
+            {"name": "MoleHome", "position": [-5.2, -26.2], "scale": [0.9, 0.9],
              "components": [sr("garden/mole_home", "Default", 0)]},
             bed_obj(0), bed_obj(1),
-            {"name": "Mole", "position": [-3.9, -23.9],
+            {"name": "Mole", "position": [-3.9, -26.5],
              "components": [
                  {"type": "NavAgent", "maxSpeed": 3.2, "endReachedDistance": 0.1, "canMove": False, "updateRotation": False},
                  {"type": "Mole", "spriteRenderer": "./Mole/Body/Picture", "animations": ["mole_idle", "mole_walk", "mole_dig"]},
