@@ -111,5 +111,11 @@ def store_front():
     svg("store_front", w, h, body)
 
 
+def store_back():
+    # Laid behind the shop's walls and floors, scaled to their size, so no
+    # grass shows through where their pieces meet.
+    svg("store_back", 100, 100, [f'<rect x="0" y="0" width="100" height="100" fill="{INK}"/>'])
+
+
 if __name__ == "__main__":
-    grass(); path(); path_end(); patio(); store_front()
+    grass(); path(); path_end(); patio(); store_front(); store_back()
