@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 #include "game/game_components.h"
 #include "game/production/garden/fertilizer_ui.h"
 #include "game/production/garden/herb_ui.h"
@@ -186,6 +187,24 @@ TEST_P(SceneLayoutTest, TheGroundFillsEveryViewAndTheCanvasMatchesThePicture) {
   ASSERT_TRUE(canvas && canvas->laidOut());
   EXPECT_NEAR(canvas->size().x * scaler->CanvasScale(), static_cast<float>(cam->pixelWidth()), 1.0f);
   EXPECT_NEAR(canvas->size().y * scaler->CanvasScale(), static_cast<float>(cam->pixelHeight()), 1.0f);
+}
+
+// The round stop buttons at the right edge leave the counter in the shop clear.
+TEST_P(SceneLayoutTest, TheStopButtonsLeaveTheCounterClear) {
+  pan->SetToShop();
+  world->Step(1.0f / 60.0f);
+  auto* ui = world->FindService<engine::UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  const engine::UiNode* side = ui->NodeOf(world->Find("Main/Canvas/HUD/Side/Shop"));
+  ASSERT_TRUE(side && side->rect);
+  Rect button = engine::TransformedBounds(side->toScreen, side->rect->rect());
+  Rect counter = Bounds("Scene/M/Counter_M");
+  engine::Vec3 lo = cam->WorldToScreenPoint({counter.x, counter.y, 0});
+  engine::Vec3 hi = cam->WorldToScreenPoint({counter.x + counter.w, counter.y + counter.h, 0});
+  const bool apart = hi.x <= button.x || lo.x >= button.x + button.w || hi.y <= button.y || lo.y >= button.y + button.h;
+  EXPECT_TRUE(apart) << "counter [" << lo.x << ", " << lo.y << " .. " << hi.x << ", " << hi.y << "] px, button ["
+                     << button.x << ", " << button.y << " .. " << button.x + button.w << ", " << button.y + button.h
+                     << "]";
 }
 
 // The brew counter shows beside the witch as she brews, not over her face.
