@@ -40,11 +40,7 @@ class SceneLayoutTest : public ::testing::TestWithParam<Screen> {
     RegisterGameComponents(engine::ComponentRegistry::Global());
     dir = gametest::FreshDataDir("layout");
     world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
-    gametest::PrepareWorld(*world, dir);
-    world->Service<engine::RenderSettings>().SetScreenSize(GetParam().w, GetParam().h);
-    gametest::WriteSaveFile(dir, gametest::PlayedRecord(300));
-    world->LoadSceneNow("Main");
-    ASSERT_TRUE(gametest::StepUntil(*world, [&] { return !world->Find("Main/Canvas/Title")->activeSelf(); }));
+    ASSERT_TRUE(gametest::LaunchPlayedMain(*world, dir, GetParam().w, GetParam().h));
     cam = engine::Camera::main(*world);
     pan = world->Find("Camera")->GetComponent<PanScreen>();
     ASSERT_TRUE(cam && pan);
