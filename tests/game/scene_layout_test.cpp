@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "engine/nav/nav_grid.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -249,6 +250,34 @@ TEST_P(SceneLayoutTest, GardenPopupsLeaveTheCountersClear) {
       fertUi->Hide();
     }
   }
+}
+
+// The witch walks out of the shop to the cauldron through the front wall's
+// opening; the rest of the wall blocks walking.
+TEST(SceneNavigation, TheWayToTheCauldronLeadsThroughTheFrontWallsOpening) {
+  RegisterGameComponents(engine::ComponentRegistry::Global());
+  fs::path dir = gametest::FreshDataDir("layout_nav");
+  auto world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
+  ASSERT_TRUE(gametest::LaunchPlayedMain(*world, dir, 1080, 1920));
+  auto& nav = world->Service<engine::Navigation>();
+  nav.Rescan();
+  engine::Vec3 from = world->Find("Witches/Witch")->transform().position();
+  engine::Vec3 pot = world->Find("Scene/Brewing/Caldron")->transform().position();
+  engine::NavPath path = nav.FindPath({from.x, from.y}, {pot.x, pot.y + 2.2f});
+  ASSERT_TRUE(path.complete);
+  const float wallY = world->Find("Scene/Front")->transform().position().y;
+  for (size_t i = 1; i < path.points.size(); ++i) {
+    Vec2 a = path.points[i - 1], b = path.points[i];
+    if ((a.y - wallY) * (b.y - wallY) > 0) continue;  // this leg does not cross the wall
+    float t = (wallY - a.y) / (b.y - a.y);
+    EXPECT_LT(std::abs(a.x + (b.x - a.x) * t), 1.1f) << "crosses the front wall at x " << a.x + (b.x - a.x) * t;
+  }
+  engine::NavGrid* shop = nav.GridFor({0, 0});
+  ASSERT_NE(shop, nullptr);
+  for (float x : {-6.0f, -3.0f, -1.5f, 1.5f, 3.0f, 6.0f}) EXPECT_FALSE(shop->IsWalkable({x, wallY})) << x;
+  EXPECT_TRUE(shop->IsWalkable({0, wallY}));
+  world.reset();
+  fs::remove_all(dir);
 }
 
 // The three phone shapes, and the pictures that windows of 960 x 540, 900 x 700
