@@ -38,14 +38,15 @@ def flower(x, y, colour):
 
 
 def grass():
-    # 19 x 9.5 units: wider than the widest view (3:4 screens show 17.7 units).
-    w, h = 1900, 950
+    # 24 x 9.5 units: wider than the widest view (3:4 screens show 18.9 units, a
+    # window shape between the named ones up to 23.7).
+    w, h = 2400, 950
     rnd = random.Random(11)
     body = [f'<rect x="0" y="0" width="{w}" height="{h}" fill="{GRASS}"/>']
     colours = ["#e58a6b", "#f6c945", "#b7a4e0", "#8fd3c7"]
-    for i in range(22):
+    for i in range(28):
         x, y = rnd.randint(60, w - 100), rnd.randint(80, h - 60)
-        if 780 < x < 1120:  # under the path
+        if 1030 < x < 1370:  # under the path
             continue
         body.append(tuft(x, y) if i % 3 else flower(x, y, colours[i % 4]))
     svg("grass", w, h, body)

@@ -280,11 +280,13 @@ TEST(SceneNavigation, TheWayToTheCauldronLeadsThroughTheFrontWallsOpening) {
   fs::remove_all(dir);
 }
 
-// The three phone shapes, and the pictures that windows of 960 x 540, 900 x 700
-// and 900 x 900 show (3:4, centred) and 540 x 960.
+// The three phone shapes, the pictures that windows of 960 x 540, 900 x 700
+// and 900 x 900 show (3:4, centred) and 540 x 960, and a window of no named
+// shape (fitted as 422:195).
 INSTANTIATE_TEST_SUITE_P(Shapes, SceneLayoutTest,
                          ::testing::Values(Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048},
-                                           Screen{405, 540}, Screen{525, 700}, Screen{675, 900}, Screen{540, 960}),
+                                           Screen{405, 540}, Screen{525, 700}, Screen{675, 900}, Screen{540, 960},
+                                           Screen{700, 1000}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
