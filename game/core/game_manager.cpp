@@ -1,5 +1,7 @@
 #include "game/core/game_manager.h"
 
+#include "game/store/cat/cat.h"
+
 #include <string>
 
 #include "engine/core/log.h"
@@ -29,6 +31,7 @@ using namespace engine;
 void GameManager::Visit(FieldVisitor& v) {
   v.Field("camSize", camSize);
   v.Field("title", title);
+  v.Field("cat", cat);
 }
 
 void GameManager::Methods(MethodTable& m) {
@@ -108,6 +111,7 @@ void GameManager::onLoaded() {
   if (PotionTableManager* t = potionTables.get()) t->Init();
   if (CustomerManager* c = customers.get()) c->Init();
   if (WitchManager* w = witches.get()) w->Init();
+  if (Cat* c = cat.get()) c->Show();
 
   if (save->data.tut == -1) {
     if (world().HasResource("Tutorial")) {

@@ -20,6 +20,7 @@ class Caldron;
 class BottleCrate;
 class PlantManager;
 class ProductManager;
+class Cat;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -36,6 +37,7 @@ class GameManager : public engine::Component {
   // Scene data.
   engine::Ref<CameraSizeScaler> camSize;
   engine::Ref<engine::GameObject> title;  // the title picture; carries a CanvasGroup for its alpha
+  engine::Ref<Cat> cat;                   // the store cat, shown when start-up has finished
 
   // Found at creation.
   Database* db = nullptr;

@@ -99,3 +99,60 @@ TEST_F(TapWorldTest, CanvasTakesItsTapsFirstAndTheRestReachTheWorld) {
   EXPECT_TRUE(input::Tap(world, *p));
   EXPECT_EQ(high->taps, 2);
 }
+
+// The wand's kind of listener: it hears every tap the canvas leaves to the
+// world, wherever it lands, and reads where it was.
+TEST_F(TapWorldTest, WorldTapListenersHearOnlyTapsTheCanvasLeavesAndTheLastTapIsKept) {
+  EXPECT_FALSE(input::LastTapWorldPoint(world).has_value());  // no tap yet
+  GameObject* canvasObj = world.CreateObject("Canvas");
+  canvasObj->AddComponent<Canvas>();
+  canvasObj->AddComponent<RectTransform>();
+  GameObject* button = world.CreateObject("Button", canvasObj);
+  auto* rect = button->AddComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 0.25f};  // the lowest quarter of the screen
+  rect->sizeDelta = {0, 0};
+  button->AddComponent<Image>();
+  TapCounter* box = Box("Box", {0, 0}, 0);
+  GameObject* listenerObj = world.CreateObject("Listener");
+  auto* owner = listenerObj->AddComponent<TapCounter>();
+  std::vector<Vec2> heard;
+  int boxTapsWhenHeard = -1;
+  input::OnWorldTap(world, owner, [&](Vec2 p) {
+    heard.push_back(p);
+    boxTapsWhenHeard = box->taps;
+  });
+  world.Step(1 / 60.f);
+
+  // On the canvas: the listener hears nothing, the last tap is kept anyway.
+  input::Tap(world, {50, 20});
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(input::LastTapOf(world).count, 1u);
+  EXPECT_FALSE(input::LastTapOf(world).reachedWorld);
+  // On the box, then on empty world: heard both times, before the box's own tap.
+  input::Tap(world, {50, 100});
+  input::Tap(world, {80, 160});
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(boxTapsWhenHeard, 0);
+  EXPECT_EQ(box->taps, 1);
+  EXPECT_NEAR(heard[0].x, 0, 1e-4);
+  EXPECT_NEAR(heard[0].y, 0, 1e-4);
+  EXPECT_NEAR(heard[1].x, 3, 1e-4);  // 10 px per unit from the centre
+  EXPECT_NEAR(heard[1].y, 6, 1e-4);
+  EXPECT_TRUE(input::LastTapOf(world).reachedWorld);
+  auto last = input::LastTapWorldPoint(world, 10);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_NEAR(last->x, 3, 1e-4);
+  EXPECT_NEAR(last->y, 6, 1e-4);
+  EXPECT_EQ(last->z, 10);
+
+  // A switched-off owner hears nothing; a destroyed one is forgotten.
+  owner->SetEnabled(false);
+  input::Tap(world, {80, 160});
+  EXPECT_EQ(heard.size(), 2u);
+  owner->SetEnabled(true);
+  world.Destroy(listenerObj);
+  world.Step(1 / 60.f);
+  input::Tap(world, {80, 160});
+  EXPECT_EQ(heard.size(), 2u);
+}

@@ -1,5 +1,7 @@
 #include "game/ui/frame/ui_manager.h"
 
+#include "game/store/wand/wand_button.h"
+
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/production/garden/fertilizer_ui.h"
@@ -31,6 +33,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
   v.Field("tableBox", tableBox);
+  v.Field("wandButton", wandButton);
   v.Field("itemFX", itemFX);
 }
 
@@ -47,6 +50,7 @@ void UIManager::Init() {
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
   if (tableBox) tableBox->Init();
+  if (WandButton* w = wandButton.get()) w->SetON(false);  // wand mode is off at every start
 }
 
 void UIManager::CheckAvailableBuy() {

@@ -13,6 +13,7 @@ class StorageBox;
 class ConfirmBox;
 class AlertBox;
 class ItemFX;
+class WandButton;
 class HerbBox;
 class PotionBox;
 class BarrelUI;
@@ -39,6 +40,7 @@ class UIManager : public engine::Component {
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
   engine::Ref<TableBox> tableBox;      // one-or-all tables question
   engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
+  engine::Ref<WandButton> wandButton;  // wand-mode switch; off at every start
 
   void Visit(engine::FieldVisitor& v) override;
   void Init();
