@@ -176,6 +176,9 @@ void App::SetDeviceLanguage(std::string code) {
 bool App::LoadFirstScene(const std::string& name, std::string* error) {
   try {
     world_->LoadSceneNow(name);
+    // The scene starts as it loads, so what its start reads (a save record)
+    // is there before the first frame, and a failure there is a failed start.
+    world_->StartLoadedScene();
     return true;
   } catch (const std::exception& e) {
     *error = e.what();
