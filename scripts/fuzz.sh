@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset "fuzz", clang) and runs each fuzz_*
 # binary for SECONDS seconds on its corpus under build/fuzz/corpus/<name>.
-# Seed inputs in fuzz/seeds/<name>/ are read too. Findings land in build/fuzz/artifacts/<name>/; any finding fails the run.
+# Seed inputs in fuzz/seeds/<name>/ are read too. Inputs may grow to 256 kB, so
+# mutations reach the save parse's bounds (64 levels, 100,000 entries). Findings land in build/fuzz/artifacts/<name>/; any finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-60}"
@@ -17,7 +18,7 @@ for bin in build/fuzz/fuzz/fuzz_*; do
   seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
   echo "== $name for ${SECONDS_EACH}s =="
-  if ! "$bin" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}"; then
+  if ! "$bin" -max_total_time="$SECONDS_EACH" -max_len=262144 -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}"; then
     echo "$name: finding saved under $artifacts" >&2
     status=1
   fi
