@@ -195,9 +195,12 @@ void Put(const fs::path& dir, const std::string& name, Copy state, int money) {
   else
     ASSERT_TRUE(store.Save("system", nlohmann::json(gametest::PlayedRecord(money)), "f.sav").ok());
   if (state == Copy::Damaged) {
+    // Flipped, not overwritten: a byte that already held the new value would be no damage.
     std::fstream f(scratch / "f.sav", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(90);
+    const char c = static_cast<char>(f.get() ^ 0x40);
     f.seekp(90);
-    f.put('\x5a');
+    f.put(c);
   }
   fs::rename(scratch / "f.sav", dir / name);
   fs::remove_all(scratch);
