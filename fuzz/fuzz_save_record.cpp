@@ -28,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> clamped;
   ApplySaveRecordLimits(again, &clamped);
   if (!clamped.empty() || !(again == record)) std::abort();
-  // Written and read back, it is the same record.
-  nlohmann::json written = record;
-  SaveData reread = SaveDataFromJson(nlohmann::json::parse(written.dump()));
+  // Written and read back the way the game does (maps in their own order), it
+  // is the same record.
+  auto reparsed = engine::ParseBoundedJson(SaveDataToJson(record).dump());
+  if (!reparsed) std::abort();
+  SaveData reread = SaveDataFromJson(reparsed.value());
   if (!(reread == record)) std::abort();
   return 0;
 }
