@@ -28,6 +28,7 @@ using storetest::StoreTest;
 namespace {
 
 constexpr const char* kPotion = "potion_red_love";
+constexpr const char* kHerb = "herb_dewberry";
 constexpr float kFrame = 1.0f / 60.0f;
 
 class CustomersTest : public StoreTest {
@@ -358,6 +359,7 @@ TEST_F(CustomersTest, BrowsingCarryingAndLeavingCustomersSurviveASaveAndARestart
                       person(99, kPotion, 0, 0, 0)};
   record.unlockedCustomer = {0, 1, 2, 3, 40};
   record.potionTable.assign(4, ItemSlotData("", 1));
+  record.methLV = 1000;  // every recipe: the potions carried could have been brewed
   Launch(record);
   CustomerManager* m = spawner();
   ASSERT_EQ(m->customers().size(), 3u);
@@ -400,6 +402,26 @@ TEST_F(CustomersTest, BrowsingCarryingAndLeavingCustomersSurviveASaveAndARestart
     EXPECT_NEAR(c->transform().position().x, saved[i].position.x, 0.1);
     EXPECT_EQ(c->Status(), saved[i].status);
   }
+}
+
+TEST_F(CustomersTest, ARestartBringsBackOnlyCustomersPlayCouldHaveBrought) {
+  SaveData record = gametest::PlayedRecord(300);
+  record.potionTable.assign(4, ItemSlotData("", 1));
+  // Three recipes unlocked: vigor is brewed, love never was.
+  record.customers = {PersonSaveData(1, "potion_red_vigor", 0), PersonSaveData(1, "", -1),
+                      PersonSaveData(2, kPotion, 1), PersonSaveData(3, kHerb, 0)};
+  Launch(record);
+  CustomerManager* m = spawner();
+  ASSERT_EQ(m->customers().size(), 3u) << "one customer of a kind";
+  Customer* vigor = m->customers()[0].get();
+  Customer* love = m->customers()[1].get();
+  Customer* herb = m->customers()[2].get();
+  EXPECT_EQ(vigor->PickedItemName(), "potion_red_vigor");
+  EXPECT_EQ(vigor->Status(), Customer::kToCounter);
+  EXPECT_EQ(love->index, 2);
+  EXPECT_EQ(love->PickedItemName(), "") << "a potion no unlocked recipe brews is not paid for";
+  EXPECT_NE(love->Status(), Customer::kWaitingToPay);
+  EXPECT_EQ(herb->PickedItemName(), kHerb) << "herbs reach the tables from the storage";
 }
 
 TEST_F(CustomersTest, TimersDieWithTheirOwners) {

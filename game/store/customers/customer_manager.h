@@ -54,6 +54,8 @@ class CustomerManager : public engine::Component {
 
  private:
   Customer* CreateCustomer(int kind);
+  // Whether a saved customer's item can have stood on a display table.
+  bool CouldHaveBeenOnSale(const std::string& item) const;
   bool KnownKind(int kind) const;
   bool Introduced(int kind) const;
 
