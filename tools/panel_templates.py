@@ -19,7 +19,7 @@ INK = "#2a1633"
 TITLE_INK = "#4a2c6e"
 STYLES = {"TH": {"font": "NotoSansThai-Bold.ttf", "size": 62}, "EN": {"font": "NotoSans-Bold.ttf", "size": 60},
           "ES": {"font": "NotoSans-Bold.ttf", "size": 60}, "FR": {"font": "NotoSans-Bold.ttf", "size": 60}}
-BODY_STYLES = {"TH": {"font": "NotoSansThai-Bold.ttf", "size": 46}, "EN": {"font": "NotoSans-Bold.ttf", "size": 44},
+BODY_STYLES = {"TH": {"font": "NotoSansThai-Bold.ttf", "size": 44}, "EN": {"font": "NotoSans-Bold.ttf", "size": 44},
                "ES": {"font": "NotoSans-Bold.ttf", "size": 44}, "FR": {"font": "NotoSans-Bold.ttf", "size": 44}}
 
 # Outfit parts in tab order: the region of the 140 x 200 outfit picture a slot
@@ -157,11 +157,11 @@ def character_box():
 
 
 def customer_box():
-    box = node("Box", rect((0, -40), (980, 1400)), panel_image(),
+    box = node("Box", rect((0, -40), (980, 1140)), panel_image(),
                children=[
-                   title("~ Customers ~", (0, 600)),
+                   title("~ Customers ~", (0, 470)),
                    close("CustomerBox"),
-                   node("Content", rect((0, -60), (900, 1120)),
+                   node("Content", rect((0, -70), (900, 860)),
                         {"type": "GridLayoutGroup", "cellSize": [210, 260], "spacing": [20, 26], "columns": 4,
                          "padding": 0}),
                ])
@@ -183,7 +183,8 @@ def customer_slot():
 THANKS = {
     "EN": "Every recipe is written and every herb grows in your garden. Thank you for keeping the little "
           "potion shop! The customers will keep coming, so brew on.",
-    "TH": "คุณเขียนสูตรยาครบทุกสูตร และปลูกสมุนไพรครบทุกชนิดแล้ว ขอบคุณที่ดูแลร้านยาเล็ก ๆ แห่งนี้ "
+    # Thai runs without spaces between words: the lines break where the words do.
+    "TH": "คุณเขียนสูตรยาครบทุกสูตร\nและปลูกสมุนไพรครบทุกชนิดแล้ว\nขอบคุณที่ดูแลร้านยาเล็ก ๆ แห่งนี้\n"
           "ลูกค้ายังคงแวะมาเสมอ ปรุงยาต่อไปนะ",
     "ES": "Has escrito todas las recetas y todas las hierbas crecen en tu huerto. ¡Gracias por cuidar la "
           "pequeña tienda de pociones! Los clientes seguirán viniendo.",
@@ -193,15 +194,15 @@ THANKS = {
 
 
 def thanks():
-    box = node("Box", rect((0, 80), (900, 820)), panel_image(),
+    box = node("Box", rect((0, 80), (900, 700)), panel_image(),
                children=[
                    node("Badge", rect((0, 0), (190, 190), (0.5, 1)), image("ui/edit_sign_full")),
-                   node("Title", rect((0, 230), (760, 110)),
+                   node("Title", rect((0, 180), (760, 110)),
                         {"type": "Text", "text": "", "font": "NotoSans-Bold.ttf", "fontSize": 76, "alignment": 4,
                          "color": TITLE_INK, "raycastTarget": False, "wrap": False},
                         {"type": "LanguageSelector", "lang_style": {k: {"font": v["font"], "size": v["size"] + 16}
                                                                     for k, v in STYLES.items()}}),
-                   node("Body", rect((0, -90), (760, 480)),
+                   node("Body", rect((0, -110), (780, 400)),
                         {"type": "Text", "text": "", "font": "NotoSans-Bold.ttf", "fontSize": 44, "alignment": 1,
                          "color": INK, "lineSpacing": 1.15, "raycastTarget": False},
                         {"type": "LanguageSelector", "lang_style": BODY_STYLES},

@@ -1,5 +1,6 @@
 // The end notice and the title picture: the thank-you box shows once when
 // everything is owned, for 10 s, and the title picture is drawn from its list.
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,4 +146,15 @@ TEST_F(ThankYouTest, TheTitlePictureIsDrawnFromItsList) {
   EXPECT_EQ(seen, (std::set<std::string>{"a", "b", "c"}));
   for (uint64_t seed = 1; seed <= 5; ++seed) EXPECT_EQ(draw({"only"}, seed), "only");
   EXPECT_EQ(draw({}, 1), "") << "no list, no picture";
+}
+
+// Writes a played game one recipe short of the end, with every herb and
+// coins for the last recipe, into $POTION_RECORD_DIR for the driver flow.
+TEST(ThankYouRecord, WritesARecordOneRecipeShortOfTheEnd) {
+  const char* dir = std::getenv("POTION_RECORD_DIR");
+  if (!dir) GTEST_SKIP() << "only for the driver flow";
+  SaveData d = gametest::PlayedRecord(20000);
+  d.methLV = 19;
+  d.unlock_herb = {9, 9};
+  gametest::WriteSaveFile(dir, d);
 }
