@@ -296,4 +296,13 @@ TEST_F(OutfitShopTest, AWornPieceBeyondThePartIsTakenAsNoneAndWrittenBack) {
   Tap("Hat", 0);
   EXPECT_EQ(worn("Hat"), 0);
   EXPECT_EQ(piecesOnWitch("Hat"), 1);
+
+  // Told of a piece the part lacks, the witch herself wears none of it.
+  witch()->SetHat(50);
+  witch()->SetFace(12);
+  Step(0.1);
+  EXPECT_EQ(witch()->WornIndex("Hat"), -1);
+  EXPECT_EQ(piecesOnWitch("Hat"), 0);
+  EXPECT_EQ(witch()->WornIndex("Face"), -1);
+  EXPECT_EQ(witch()->face->sprite, "");
 }
