@@ -219,13 +219,15 @@ def body():
             path("M52 110Q70 122 88 110", "none", 6, CORAL_D),
             circle(70, 118, 6, GOLD, 2.6),
         ],
-        7: boots(NIGHT_D, NIGHT) + sleeve(-1, NAVY_D, NAVY) + sleeve(1, NAVY_D, NAVY) + hands() + [
-            # a starry navy robe down to the feet
-            shaded("M52 112Q36 118 34 140L30 188Q70 194 110 188L106 140Q104 118 88 112Z", NAVY_D, NAVY, 52, 112,
-                   0.9, 0.96),
-            star(56, 140, 5, GOLD), star(84, 158, 6, GOLD), star(64, 174, 4, GOLD_L), star(90, 130, 3.5, GOLD_L),
-            path("M31 186Q70 194 109 186", "none", 5, GOLD),
-            path("M62 112L70 124L78 112", GOLD_L, 2.6),
+        7: boots(NIGHT_D, NIGHT) + sleeve(-1, "#d8708d", PINK) + sleeve(1, "#d8708d", PINK) + hands() + [
+            # a pink dress in three ruffled tiers
+            shaded("M54 112Q44 118 44 134L46 146L94 146L96 134Q96 118 86 112Z", "#d8708d", PINK, 54, 112),
+            shaded("M46 144L40 164L100 164L94 144Z", "#d8708d", PINK, 46, 144, 0.92, 0.9),
+            shaded("M40 162L32 186Q70 192 108 186L100 162Z", "#d8708d", PINK, 40, 162, 0.94, 0.9),
+            path("M40 164Q46 170 52 164Q58 170 64 164Q70 170 76 164Q82 170 88 164Q94 170 100 164", "none", 2.4, WHITE),
+            path("M33 186Q40 192 47 187Q55 193 62 188Q70 194 78 188Q85 193 93 187Q100 192 107 186", "none", 2.4,
+                 WHITE),
+            path("M62 112L70 122L78 112", WHITE, 2.6), circle(70, 134, 4, GOLD, 2),
         ],
         8: boots(BROWN_D, BROWN) + sleeve(-1, GREEN_D, GREEN) + sleeve(1, GREEN_D, GREEN) + hands() + [
             # a green tunic with a belt over a short skirt
