@@ -101,9 +101,9 @@ def zoomed(name, region, window, mannequin, sprite=""):
 
 
 def slot_template(part, region, mannequin):
-    window = zoomed("Window", region, (250, 214), mannequin)
-    window["components"][0]["anchoredPosition"] = [0, 34]
-    return node("CharacterSlot" + part, rect((0, 0), (280, 330)),
+    window = zoomed("Window", region, (250, 190), mannequin)
+    window["components"][0]["anchoredPosition"] = [0, 32]
+    return node("CharacterSlot" + part, rect((0, 0), (280, 300)),
                 image("ui/slot", imageType=1, sliceBorder=[30, 30, 30, 30], borderScale=1.6, raycastTarget=True),
                 button(".", "CharacterSlot", "SelectSlot"),
                 {"type": "CharacterSlot", "image": "./Window/Picture", "priceText": "./PriceBar/Price",
@@ -114,7 +114,7 @@ def slot_template(part, region, mannequin):
                          image("ui/slot_used", imageType=1, sliceBorder=[30, 30, 30, 30], borderScale=1.6),
                          children=[node("Badge", rect((-40, -40), (84, 84), (1, 1)), image("ui/ring"),
                                         children=[node("Check", rect((0, 0), (58, 58)), image("ui/check"))])]),
-                    node("PriceBar", rect((0, 44), (250, 70), (0.5, 0)),
+                    node("PriceBar", rect((0, 40), (250, 70), (0.5, 0)),
                          children=[
                              node("Coin", rect((-86, 0), (58, 58)), image("ui/coin")),
                              node("Price", rect((24, 0), (160, 70)),
@@ -140,10 +140,11 @@ def character_box():
         pages.append(node(part, rect((0, -40), (0, -60), (0, 0), (1, 1)),
                           {"type": "CharacterPanel", "panelName": part, "charSlotPrefab": "CharacterSlot" + part,
                            "list": "./Box/Pages/" + part + "/List"},
-                          children=[node("List", rect((0, 0), (900, 1060)),
-                                         {"type": "GridLayoutGroup", "cellSize": [280, 330], "spacing": [30, 30],
+                          children=[node("List", rect((0, 0), (900, 948)),
+                                         {"type": "GridLayoutGroup", "cellSize": [280, 300], "spacing": [30, 24],
                                           "columns": 3, "padding": 0})]))
-    box = node("Box", rect((0, -60), (980, 1420)), panel_image(),
+    # Low enough to fit a 4:3 screen (1440 canvas units high) below the top bar.
+    box = node("Box", rect((0, -40), (980, 1240)), panel_image(),
                children=[
                    node("Tabs", rect((0, -30), (980, 130), (0.5, 1), pivot=(0.5, 1)), children=tabs),
                    node("Pages", rect((0, -70), (-40, -220), (0, 0), (1, 1)), children=pages),
