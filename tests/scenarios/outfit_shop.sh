@@ -26,6 +26,7 @@ screenshot $out/witch-glasses.png
 SCRIPT
 play buy
 
+portraits=$(for i in $(seq 0 11); do printf ' Main/Canvas/CustomerBox/Box/Content/Customer%d/Portrait' "$i"; done)
 cat > "$out/restart.txt" <<SCRIPT
 wait 5
 state Witches/Witch/Body/Glasses
@@ -33,6 +34,7 @@ screenshot $out/witch-restart.png
 tap Main/Canvas/HUD/Left/Album
 wait 0.6
 screenshot $out/album.png
+state$portraits
 SCRIPT
 play restart
 
@@ -63,7 +65,7 @@ python3 - "$out" <<'PY'
 import json, sys
 out = sys.argv[1]
 start, bought = [json.loads(l)["save"] for l in open(f"{out}/buy.json").read().splitlines()]
-after = json.loads(open(f"{out}/restart.json").read().splitlines()[0])
+after, album = [json.loads(l) for l in open(f"{out}/restart.json").read().splitlines()]
 assert start["selectedCharacter"]["Glasses"] == -1, start["selectedCharacter"]
 assert bought["selectedCharacter"]["Glasses"] == 4, bought["selectedCharacter"]
 assert bought["unlockedCharacter"]["Glasses"][4] is True, bought["unlockedCharacter"]["Glasses"]
@@ -73,5 +75,12 @@ assert bought["numUpgrade"] == start["numUpgrade"], "outfits are not room looks"
 saved = after["save"]
 assert saved["selectedCharacter"]["Glasses"] == 4 and saved["money"] == bought["money"], saved["money"]
 assert after["objects"]["Witches/Witch/Body/Glasses"] is not None, "the witch wears the glasses after a restart"
+# The album: the kinds met in colour (their locked look off), the others locked.
+met = set(album["save"]["visibleCustomer"])
+for i in range(12):
+    p = album["objects"][f"Main/Canvas/CustomerBox/Box/Content/Customer{i}/Portrait"]
+    assert p is not None, i
+    fx = [c for c in p["components"] if c["type"] == "GrayscaleEffect"][0]
+    assert fx.get("enabled", True) == (i not in met), (i, fx)
 print("ok")
 PY
