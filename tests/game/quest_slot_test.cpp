@@ -118,9 +118,14 @@ TEST_F(QuestSlotTest, AddPopsTheChosenPictureAndRestartsOnASecondAdd) {
   auto& tweens = Tweens(*world);
   EXPECT_EQ(tweens.KillTweens(token), 1) << "only the second pop runs";
 
+  // A picture laid out outside the widget stops popping when the widget goes.
+  GameObject* outside = world->CreateObject("Outside", world->Find("Canvas"));
+  outside->AddComponent<RectTransform>();
+  slot->imageToken.Reset(outside->AddComponent<Image>());
+  slot->SelectTransfom(true);
   slot->Add();
-  root->SetActive(false);
+  ASSERT_TRUE(tweens.IsTweening(outside));
   world->Destroy(root);
   Step(0.1);
-  EXPECT_FALSE(tweens.IsTweening(token)) << "the pop dies with its widget";
+  EXPECT_FALSE(tweens.IsTweening(outside)) << "the pop dies with its widget";
 }
