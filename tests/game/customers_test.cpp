@@ -19,6 +19,8 @@
 #include "game/store/customers/customer_manager.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/witch/witch_manager.h"
+#include "game/ui/collection/customer_box.h"
+#include "game/ui/collection/customer_slot.h"
 #include "game/ui/frame/ui_manager.h"
 #include "store_test_support.h"
 
@@ -159,6 +161,7 @@ TEST_F(CustomersTest, PaysHalfASecondToASecondAfterReachingTheCounterWithOrWitho
     // Reaching the counter in sight introduces the kind; unseen, it keeps its marker.
     EXPECT_EQ(cust->newMarker() == nullptr, k.drawn);
     EXPECT_EQ(data().visibleCustomer.back() == 7, k.drawn);
+    EXPECT_EQ(!GameManager::Ins->ui->customer->customers.at(7)->locked(), k.drawn) << "the album shows the kind met";
 
     int coins = data().money, sold = data().itemSold;
     double waited = 0;

@@ -44,11 +44,16 @@ bool CustomerManager::KnownKind(int kind) const {
 
 bool CustomerManager::Introduced(int kind) const { return save && Contains(save->data.visibleCustomer, kind); }
 
+void CustomerManager::LoadKinds() {
+  if (!gm) gm = GameManager::Ins;
+  if (customerSprites.empty() && gm && gm->db && gm->db->ok()) customerSprites = gm->db->catalogue().customers;
+}
+
 void CustomerManager::Init() {
   if (!save) save = SaveManager::Ins;
   if (!gm) gm = GameManager::Ins;
   if (!save) return;
-  if (customerSprites.empty() && gm && gm->db && gm->db->ok()) customerSprites = gm->db->catalogue().customers;
+  LoadKinds();
 
   customer_available.clear();
   for (int32_t kind : save->data.unlockedCustomer) {
