@@ -16,6 +16,8 @@
 #include "game/ui/unlocks/potion_box.h"
 #include "game/ui/looks/item_box.h"
 #include "game/ui/looks/table_box.h"
+#include "game/ui/collection/customer_box.h"
+#include "game/ui/outfits/character_box.h"
 
 using namespace engine;
 
@@ -33,8 +35,10 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
   v.Field("tableBox", tableBox);
-  v.Field("wandButton", wandButton);
   v.Field("itemFX", itemFX);
+  v.Field("characterBox", characterBox);
+  v.Field("customer", customer);
+  v.Field("wandButton", wandButton);
 }
 
 void UIManager::Init() {
@@ -50,6 +54,9 @@ void UIManager::Init() {
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
   if (tableBox) tableBox->Init();
+  // Before the witch is dressed: the shop adds the outfit parts the record lacks.
+  if (CharacterBox* c = characterBox.get()) c->Init();
+  if (CustomerBox* c = customer.get()) c->Init();
   if (WandButton* w = wandButton.get()) w->SetON(false);  // wand mode is off at every start
 }
 
