@@ -21,7 +21,10 @@ class MagicFX : public engine::Component, public engine::IPoolable {
   engine::TweenHandle tw1, tw2;
 
   void Visit(engine::FieldVisitor& v) override;
-  void OnDespawn() override { KillFlight(); }
+  void OnDespawn() override {
+    KillFlight();
+    flying_ = false;
+  }
   void OnDestroy() override { KillFlight(); }
 
   void Move();
