@@ -75,11 +75,13 @@ bool Tap(World& world, Vec2 screenPoint) {
   WorldTaps& taps = world.Service<WorldTaps>();
   taps.last.screenPoint = screenPoint;
   taps.last.reachedWorld = false;
+  taps.last.taken = false;
   ++taps.last.count;
   if (world.Service<UiInput>().Tap(screenPoint).target) return true;
   taps.last.reachedWorld = true;
   if (!taps.listeners.empty())
     if (Camera* cam = Camera::main(world)) taps.Notify(cam->ScreenToWorldPoint(Vec3(screenPoint, 0)).xy());
+  if (taps.last.taken) return true;
   return TapWorld(world, screenPoint);
 }
 
@@ -93,6 +95,8 @@ std::optional<Vec3> LastTapWorldPoint(World& world, float z) {
   p.z = z;
   return p;
 }
+
+void TakeTap(World& world) { world.Service<WorldTaps>().last.taken = true; }
 
 void OnWorldTap(World& world, Component* owner, std::function<void(Vec2)> fn) {
   if (!owner || !fn) return;

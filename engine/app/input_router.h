@@ -49,6 +49,7 @@ std::optional<Vec2> TapPoint(World& world, GameObject& obj);
 struct LastTap {
   Vec2 screenPoint{};
   bool reachedWorld = false;
+  bool taken = false;  // a world-tap listener took it (see TakeTap)
   uint64_t count = 0;
 };
 const LastTap& LastTapOf(World& world);
@@ -60,6 +61,9 @@ std::optional<Vec3> LastTapWorldPoint(World& world, float z = 0);
 // no canvas element took), before the topmost collider under it gets OnTap,
 // for as long as `owner` lives. Listeners run in the order they were added.
 void OnWorldTap(World& world, Component* owner, std::function<void(Vec2 worldPoint)> fn);
+// Called by a world-tap listener while it handles a tap: the tap is its own,
+// so no collider under it gets OnTap.
+void TakeTap(World& world);
 
 }  // namespace input
 }  // namespace engine

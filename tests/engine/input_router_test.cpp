@@ -117,10 +117,10 @@ TEST_F(TapWorldTest, WorldTapListenersHearOnlyTapsTheCanvasLeavesAndTheLastTapIs
   GameObject* listenerObj = world.CreateObject("Listener");
   auto* owner = listenerObj->AddComponent<TapCounter>();
   std::vector<Vec2> heard;
-  int boxTapsWhenHeard = -1;
+  std::vector<int> boxTapsWhenHeard;
   input::OnWorldTap(world, owner, [&](Vec2 p) {
     heard.push_back(p);
-    boxTapsWhenHeard = box->taps;
+    boxTapsWhenHeard.push_back(box->taps);
   });
   world.Step(1 / 60.f);
 
@@ -133,7 +133,7 @@ TEST_F(TapWorldTest, WorldTapListenersHearOnlyTapsTheCanvasLeavesAndTheLastTapIs
   input::Tap(world, {50, 100});
   input::Tap(world, {80, 160});
   ASSERT_EQ(heard.size(), 2u);
-  EXPECT_EQ(boxTapsWhenHeard, 0);
+  EXPECT_EQ(boxTapsWhenHeard[0], 0);
   EXPECT_EQ(box->taps, 1);
   EXPECT_NEAR(heard[0].x, 0, 1e-4);
   EXPECT_NEAR(heard[0].y, 0, 1e-4);
@@ -146,13 +146,24 @@ TEST_F(TapWorldTest, WorldTapListenersHearOnlyTapsTheCanvasLeavesAndTheLastTapIs
   EXPECT_NEAR(last->y, 6, 1e-4);
   EXPECT_EQ(last->z, 10);
 
+  // A listener that takes the tap keeps it from the box under it.
+  GameObject* takerObj = world.CreateObject("Taker");
+  input::OnWorldTap(world, takerObj->AddComponent<TapCounter>(), [&](Vec2) { input::TakeTap(world); });
+  world.Step(1 / 60.f);
+  EXPECT_TRUE(input::Tap(world, {50, 100}));
+  EXPECT_EQ(box->taps, 1);
+  EXPECT_TRUE(input::LastTapOf(world).taken);
+  world.Destroy(takerObj);
+  world.Step(1 / 60.f);
+
   // A switched-off owner hears nothing; a destroyed one is forgotten.
+  size_t heardSoFar = heard.size();
   owner->SetEnabled(false);
   input::Tap(world, {80, 160});
-  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard.size(), heardSoFar);
   owner->SetEnabled(true);
   world.Destroy(listenerObj);
   world.Step(1 / 60.f);
   input::Tap(world, {80, 160});
-  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard.size(), heardSoFar);
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/core/object_manager.h"
+#include "game/production/storage/barrel_ui.h"
 #include "game/presentation/effects/coin_fx.h"
 #include "game/production/room/door.h"
 #include "game/store/cat/cat.h"
@@ -147,6 +148,7 @@ TEST_F(WandTest, TheNoticeClosesOnlyAfterFiveSecondsAndNeverComesBack) {
 
 TEST_F(WandTest, TheNoticeSpeaksThaiAndItsWaitDiesWithIt) {
   SaveData d = gametest::PlayedRecord(300);
+  d.wand = 0;
   gametest::WriteSaveFile(dir, d);
   world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
   gametest::PrepareWorld(*world, dir);
@@ -197,6 +199,25 @@ TEST_F(WandTest, ATapWithinTheRechargeFiresNothingAndTheNextOneAfterItFires) {
   // A bolt flies at most `speed` seconds and goes back to its pool.
   Step(3.1);
   EXPECT_EQ(bolts()->CountOut(), 0);
+}
+
+TEST_F(WandTest, ATapThatFiresIsTheWandsAndOneWhileItRechargesReachesTheShelf) {
+  LaunchPlaying(5000);
+  button()->SetON(true);
+  world->Step(kFrame);
+  GameObject* barrels = world->Find("Scene/M/Barrels");
+  BarrelUI* popup = GameManager::Ins->ui->barrel.get();
+  ASSERT_TRUE(popup);
+  auto popupShown = [&] { return popup->isShown(); };
+  ASSERT_FALSE(popupShown());
+  input::Tap(*world, *input::TapPoint(*world, *barrels));
+  EXPECT_EQ(bolts()->CountOut(), 1);
+  world->Step(kFrame);
+  EXPECT_FALSE(popupShown());
+  input::Tap(*world, *input::TapPoint(*world, *barrels));  // recharging: the tap is the shelf's
+  world->Step(kFrame);
+  EXPECT_EQ(bolts()->CountOut(), 1);
+  EXPECT_TRUE(popupShown());
 }
 
 TEST_F(WandTest, WithNoBoltFreeNothingFiresAndTheWandStaysReady) {
@@ -621,7 +642,5 @@ TEST(CatLooks, ACatThatStartsInactiveStillAppearsWhenShownWithOneLook) {
 TEST(WandRecord, WritesARecordForTheDriver) {
   const char* dir = std::getenv("POTION_RECORD_DIR");
   if (!dir) GTEST_SKIP() << "only for the driver flow";
-  SaveData d = gametest::PlayedRecord(5000);
-  d.wand = 1;
-  gametest::WriteSaveFile(dir, d);
+  gametest::WriteSaveFile(dir, gametest::PlayedRecord(5000));
 }

@@ -8,6 +8,10 @@ bin="$1"; out="$2"
 rm -rf "$out"; mkdir -p "$out/data"
 cat >"$out/buy" <<SCRIPT
 wait 5
+# A new game's first play opens with the wand notice; it closes after 5 s.
+wait 4.5
+tap Main/Canvas/WandBox/Box/Close
+wait 0.1
 tap Main/Canvas/HUD/Signs
 wait 0.5
 screenshot $out/signs.png

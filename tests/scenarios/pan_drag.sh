@@ -7,6 +7,10 @@ bin="$1"; out="$2"
 rm -rf "$out"; mkdir -p "$out"
 cat >"$out/script" <<'SCRIPT'
 wait 6
+# A new game's first play opens with the wand notice; it closes after 5 s.
+wait 3.5
+tap Main/Canvas/WandBox/Box/Close
+wait 0.1
 drag 540 1400 540 1000 0.25
 state Camera
 wait 3

@@ -51,6 +51,8 @@ void Wand::Spell() {
     return;
   }
   _ready = false;
+  // The shot is what this tap did: the shelf or counter under it stays as it was.
+  input::TakeTap(world());
   bolt->transform().SetLocalRotation(angle - 90);
   fx->Move();
 
