@@ -7,6 +7,8 @@
 #include "game/ui/looks/item_box.h"
 #include "game/ui/looks/item_slot.h"
 #include "game/ui/looks/table_box.h"
+#include "game/ui/rating/open_url.h"
+#include "game/ui/rating/rate_box.h"
 #include "game/ui/text/language_selector.h"
 
 void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
@@ -18,4 +20,6 @@ void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ItemBox>("ItemBox");
   registry.Register<ItemSlot>("ItemSlot");
   registry.Register<TableBox>("TableBox");
+  registry.Register<RateBox>("RateBox");
+  registry.Register<OpenURL>("OpenURL");
 }
