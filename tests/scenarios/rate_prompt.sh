@@ -3,7 +3,8 @@
 # reveal that opens the rating prompt. Its close button does nothing at first;
 # the rating button hands the store page to the address opener (replaced here
 # by a script that notes what it gets) and the prompt goes for good: a restart
-# and another purchase bring no prompt. A texture snapshot taken by the driver
+# and another purchase bring no prompt. The dialog demo's link button opens
+# its address too. A texture snapshot taken by the driver
 # is a readable picture. Screenshots of the prompt in four languages at
 # 1080 x 1920 and 1080 x 2340.
 source "$(dirname "$0")/lib/recorded_game.sh"
@@ -78,6 +79,12 @@ else:
 print("ok")
 PY
 grep -q -- "-- Snap the texture!!! --" "$out/rate.log" || fail "no snapshot line in the log"
+
+# The link button of the dialog demo hands its own address to the opener.
+printf 'wait 1\ntap Main/Canvas/Demo/Store\nframes 1\n' > "$out/link.txt"
+"$bin" --headless --scene DialogDemo --script "$out/link.txt" --url-opener "$opener" >/dev/null 2>"$out/link.log" \
+  || fail "the link run exited $?: $(tail -5 "$out/link.log")"
+test "$(tail -1 "$out/opened.txt")" = "https://potionshop.example/store" || fail "the link opened $(tail -1 "$out/opened.txt")"
 
 # The prompt in each language, at two screen shapes.
 for lang in EN TH ES FR; do
