@@ -124,7 +124,9 @@ TEST_F(RateBoxTest, RatingOpensTheStorePageAtOnceAndThePromptNeverReturns) {
   StepSeconds(*world, 0.3);  // well inside the lock
   EXPECT_TRUE(engine::Tweens(*world).IsTweening(box));
   box->OK();
-  EXPECT_EQ(opened, std::vector<std::string>{box->url_android}) << "opened in the same moment";
+  box->OK();  // a second tap in the same frame
+  box->Close();
+  EXPECT_EQ(opened, std::vector<std::string>{box->url_android}) << "opened once, in the same moment";
   // The lock's delayed call goes with the prompt, not 1.2 s later on a freed object.
   EXPECT_FALSE(engine::Tweens(*world).IsTweening(box));
   world->Step(1.0f / 60.0f);
