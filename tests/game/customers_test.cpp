@@ -13,11 +13,13 @@
 #include "game/core/data/database.h"
 #include "game/core/object_manager.h"
 #include "game/presentation/effects/coin_fx.h"
+#include "game/production/storage/storage_box.h"
 #include "game/store/counter.h"
 #include "game/store/customers/customer.h"
 #include "game/store/customers/customer_manager.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/witch/witch_manager.h"
+#include "game/ui/frame/ui_manager.h"
 #include "store_test_support.h"
 
 using namespace engine;
@@ -212,6 +214,10 @@ TEST_F(CustomersTest, APaymentShowsItsLabelAndBooksCoinsAndTheSoldCount) {
     counter()->ShowCoinFX(25, {4.2f, -2.1f});
     EXPECT_EQ(data().money, c.expected);
     EXPECT_EQ(data().itemSold, sold + 1);
+    // The storage panel's sold label follows at once, not at the next start.
+    Text* soldLabel = GameManager::Ins->ui->storageBox->amountText.get();
+    ASSERT_NE(soldLabel, nullptr);
+    EXPECT_EQ(soldLabel->text, std::to_string(sold + 1));
     CoinFX* label = nullptr;
     for (GameObject* child : counter()->coinTf->transform().children())
       if (auto* fx = child->GetComponent<CoinFX>(); fx && child->activeSelf()) label = fx;
@@ -440,7 +446,9 @@ TEST_F(CustomersTest, WalkersStayUprightOffBlockersAndSortByHeight) {
       if (!c || !c->placed()) continue;
       ASSERT_EQ(c->transform().rotation(), 0.0f);
       Vec2 p = c->Position();
-      if (grid()->Contains(p)) ASSERT_TRUE(grid()->IsWalkable(p)) << p.x << ", " << p.y;
+      if (grid()->Contains(p)) {
+        ASSERT_TRUE(grid()->IsWalkable(p)) << p.x << ", " << p.y;
+      }
       if (ItemSell* item = c->pickedItem()) {
         ++carrying;
         // The held item sorts just behind its holder, never behind someone standing further back.
