@@ -164,7 +164,8 @@ TEST_F(BrewingTest, ATappedSlotSendsOneHerbToAFreeTableOnlyWhenThereIsOne) {
 // ---------------------------------------------------------------- the queue
 
 TEST_F(BrewingTest, ThreeOfOneHerbAndFiveOfTheOtherQueueThreeBrewsThrownInPairs) {
-  Launch(StockedRecord({{kMoon, 3}, {kSun, 5}}, 1));
+  Launch(StockedRecord({{kMoon, 3}, {kSun, 5}}));
+  data().methLV = 1;  // the first recipe alone (a record read from a file owns at least three)
   Caldron* c = caldron();
   c->Interact();
   EXPECT_EQ(queuedNames(), std::vector<std::string>(3, "potion_red_vigor"));
