@@ -20,6 +20,7 @@ class Caldron;
 class BottleCrate;
 class PlantManager;
 class ProductManager;
+class Owl;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -50,6 +51,7 @@ class GameManager : public engine::Component {
   engine::Ref<BottleCrate> bottleCrate;            // on "Scene/Brewing/BottleCrate"
   engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
   engine::Ref<PlantManager> plant;                 // on "Scene" or below
+  engine::Ref<Owl> owl;                            // the owl's perch, under "Scene"
 
   engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs
   bool isWand = false;
