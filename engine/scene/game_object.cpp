@@ -173,6 +173,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  ForgetLookups();
   world_->OnComponentAttached(raw);
   return raw;
 }

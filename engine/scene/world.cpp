@@ -181,6 +181,7 @@ void World::Destroy(GameObject* obj) {
     stack.pop_back();
     g->destroyed_ = true;
     for (auto& c : g->components_) c->destroyed_ = true;
+    g->ForgetLookups();
     for (GameObject* ch : g->transform_.children_) stack.push_back(ch);
   }
   destroyObjects_.emplace_back(obj);
@@ -189,6 +190,7 @@ void World::Destroy(GameObject* obj) {
 void World::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
   c->destroyed_ = true;
+  if (c->owner_) c->owner_->ForgetLookups();
   destroyComponents_.emplace_back(c);
 }
 
@@ -230,7 +232,8 @@ void World::FlushDestroyed() {
       std::vector<GameObject*> subtree{obj};
       for (size_t i = 0; i < subtree.size(); ++i)
         for (GameObject* ch : subtree[i]->transform_.children_) subtree.push_back(ch);
-      for (GameObject* g : subtree)
+      for (GameObject* g : subtree) {
+        g->ForgetLookups();
         for (size_t i = 0; i < g->components_.size(); ++i) {
           Component* c = g->components_[i].get();
           c->destroyed_ = true;
@@ -239,6 +242,7 @@ void World::FlushDestroyed() {
             c->OnDisable();
           }
         }
+      }
       for (GameObject* g : subtree)
         for (size_t i = 0; i < g->components_.size(); ++i)
           if (g->components_[i]->awoken_) g->components_[i]->OnDestroy();
@@ -269,6 +273,7 @@ void World::FlushDestroyed() {
     if (std::find(allFreed.begin(), allFreed.end(), g) != allFreed.end()) continue;
     auto& list = g->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+    g->ForgetLookups();
   }
   for (GameObject* obj : freeObjects) FreeObject(obj);
 }
@@ -298,14 +303,14 @@ void World::Step(float unscaledDt) {
   {
     // Components added during the loop start next frame; pointers stay valid
     // because nothing is freed before FlushDestroyed.
-    auto snapshot = behaviours_;
-    for (Component* c : snapshot)
+    frameList_.assign(behaviours_.begin(), behaviours_.end());
+    for (Component* c : frameList_)
       if (c->started_ && c->isActiveAndEnabled()) c->Update();
   }
   for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->PostUpdate(*this);
   {
-    auto snapshot = behaviours_;
-    for (Component* c : snapshot)
+    frameList_.assign(behaviours_.begin(), behaviours_.end());
+    for (Component* c : frameList_)
       if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
   }
   for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->PostLate(*this);
@@ -386,6 +391,23 @@ GameObject* World::Instantiate(const std::string& templateName, GameObject* pare
   GameObject* root = loader.BuildTemplate(templateName, parent, worldPositionStays);
   CommitStaged(root);
   return root;
+}
+
+bool HierarchyBefore(const GameObject* a, const GameObject* b) {
+  if (a == b) return false;
+  auto depth = [](const GameObject* g) {
+    int d = 0;
+    for (const GameObject* p = g->transform().parent(); p; p = p->transform().parent()) ++d;
+    return d;
+  };
+  int da = depth(a), db = depth(b);
+  const GameObject* x = a;
+  const GameObject* y = b;
+  while (da > db) x = x->transform().parent(), --da;
+  while (db > da) y = y->transform().parent(), --db;
+  if (x == y) return x == a;  // one holds the other: the parent comes first
+  while (x->transform().parent() != y->transform().parent()) x = x->transform().parent(), y = y->transform().parent();
+  return x->transform().GetSiblingIndex() < y->transform().GetSiblingIndex();
 }
 
 }  // namespace engine
