@@ -32,6 +32,7 @@ void Component::SetEnabled(bool on) {
   if (on && !enabledCalled_) {
     enabledCalled_ = true;
     OnEnable();
+    owner_->world().QueueStart(this);
   } else if (!on && enabledCalled_) {
     enabledCalled_ = false;
     OnDisable();

@@ -80,6 +80,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
   bool destroyed_ = false;
+  bool queuedStart_ = false;    // waits in the world's start queue
   uint64_t seq_ = 0;            // creation order, ties in execution order
   int order_ = 0;               // execution order of the type
 };

@@ -117,7 +117,7 @@ void World::AwakeComponent(Component* c) {
     return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
   });
   behaviours_.insert(pos, c);
-  pendingStart_.push_back(c);
+  QueueStart(c);
   c->Awake();
   if (c->enabled_ && !c->enabledCalled_ && !c->destroyed_ && c->owner_->activeInHierarchy()) {
     c->enabledCalled_ = true;
@@ -135,6 +135,7 @@ void World::ActivateSubtree(GameObject* obj) {
     } else if (c->enabled_ && !c->enabledCalled_) {
       c->enabledCalled_ = true;
       c->OnEnable();
+      QueueStart(c);
     }
     if (!obj->activeInHierarchy()) return;  // a callback switched it off again
   }
@@ -154,23 +155,28 @@ void World::DeactivateSubtree(GameObject* obj) {
   for (GameObject* ch : children) DeactivateSubtree(ch);
 }
 
+void World::QueueStart(Component* c) {
+  if (c->started_ || c->queuedStart_ || c->destroyed_) return;
+  c->queuedStart_ = true;
+  pendingStart_.push_back(c);
+}
+
 void World::RunPendingStarts() {
+  if (pendingStart_.empty()) return;
   std::stable_sort(pendingStart_.begin(), pendingStart_.end(), [](const Component* a, const Component* b) {
     return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
   });
-  std::vector<Component*> waiting;
   // Starting one component may create others; they start in this same pass.
+  // One that is not active and enabled now leaves the queue: its OnEnable
+  // queues it again.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
-    if (c->destroyed_ || c->started_) continue;
-    if (!c->isActiveAndEnabled()) {
-      waiting.push_back(c);
-      continue;
-    }
+    c->queuedStart_ = false;
+    if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->Start();
   }
-  pendingStart_ = std::move(waiting);
+  pendingStart_.clear();
 }
 
 void World::Destroy(GameObject* obj) {
@@ -304,14 +310,16 @@ void World::Step(float unscaledDt) {
     // Components added during the loop start next frame; pointers stay valid
     // because nothing is freed before FlushDestroyed.
     frameList_.assign(behaviours_.begin(), behaviours_.end());
+    // enabledCalled_ is "active in the hierarchy and enabled", kept by the
+    // lifecycle calls: no walk up the parents for each component.
     for (Component* c : frameList_)
-      if (c->started_ && c->isActiveAndEnabled()) c->Update();
+      if (c->started_ && c->enabledCalled_ && !c->destroyed_) c->Update();
   }
   for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->PostUpdate(*this);
   {
     frameList_.assign(behaviours_.begin(), behaviours_.end());
     for (Component* c : frameList_)
-      if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+      if (c->started_ && c->enabledCalled_ && !c->destroyed_) c->LateUpdate();
   }
   for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->PostLate(*this);
   FlushDestroyed();

@@ -133,6 +133,8 @@ class World {
   void CommitStaged(GameObject* root);
   void DiscardStaged(GameObject* root);
   void RunPendingStarts();
+  // A component that was enabled and has not started yet starts at the next frame.
+  void QueueStart(Component* c);
 
  private:
   void AwakeComponent(Component* c);
