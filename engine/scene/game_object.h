@@ -25,11 +25,20 @@ class Transform {
   GameObject* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkMoved();
+  }
   float localRotation() const { return localRotation_; }  // degrees about z
-  void SetLocalRotation(float deg) { localRotation_ = deg; }
+  void SetLocalRotation(float deg) {
+    localRotation_ = deg;
+    MarkMoved();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkMoved();
+  }
 
   Vec3 position() const;
   void SetPosition(Vec3 world);
@@ -38,7 +47,14 @@ class Transform {
   Vec3 lossyScale() const;
 
   Affine2 LocalMatrix() const;
+  // Kept from the last time it was asked until this transform or one above it changes.
   Affine2 LocalToWorld() const;
+  // Goes up each time the world placement was computed anew: a cache of
+  // something derived from it (bounds) is current while both it and
+  // worldChanged() say nothing moved since.
+  uint32_t worldVersion() const { return worldVersion_; }
+  // The world placement changed since it was last computed.
+  bool worldChanged() const { return worldDirty_; }
   Affine2 WorldToLocal() const { return LocalToWorld().Inverse(); }
   Vec2 TransformPoint(Vec2 local) const { return LocalToWorld().Apply(local); }
   Vec2 InverseTransformPoint(Vec2 world) const { return WorldToLocal().Apply(world); }
@@ -54,12 +70,19 @@ class Transform {
   friend class GameObject;
   friend class World;
   friend class SceneLoader;
+  // This placement changed: the world placements below are stale. A stale
+  // transform has only stale transforms below it (a world placement is
+  // computed from its parents'), so the walk stops at one already stale.
+  void MarkMoved();
   GameObject* owner_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
+  mutable Affine2 world_{};
+  mutable bool worldDirty_ = true;
+  mutable uint32_t worldVersion_ = 0;
 };
 
 class GameObject : public Object {
