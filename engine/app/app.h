@@ -44,7 +44,15 @@ struct AppOptions {
   // Width / height of the game's picture on an output wider than tall: the
   // picture is centred with margins beside it. 0 fills the whole output.
   float portraitAspect = 0;
+  // How a window draws: Auto takes the accelerated renderer unless its OpenGL
+  // is a software rasteriser (then SDL's software renderer presenting to the
+  // window's surface costs a fraction of the CPU); the others force one.
+  enum class WindowRenderer { Auto, Accelerated, Software };
+  WindowRenderer windowRenderer = WindowRenderer::Auto;
 };
+
+// Whether an OpenGL renderer string names a rasteriser that runs on the CPU.
+bool IsSoftwareGlRenderer(const std::string& glRenderer);
 
 // One running program: SDL, the window (or the headless surface), the
 // renderer, the World, its clock, and the frame loop. Init fills the world's
