@@ -377,6 +377,20 @@ TEST_F(WandTest, OnlyABoltHitsADemonAndEachHitCountsOnce) {
   world->Destroy(d->gameObject());
   world->Step(kFrame);
 
+  // The owl's perch, the counter and a table: a flying demon over them lives on.
+  for (const char* path : {"Scene/Owl", "Scene/M/Counter_M", "Scene/M/PotionTables/PotionTable1"}) {
+    GameObject* obj = world->Find(path);
+    ASSERT_NE(obj, nullptr) << path;
+    Collider2D* c = obj->GetComponent<Collider2D>();
+    Vec2 at = c ? c->WorldShape().center : obj->transform().position().xy();
+    Devil2* over = DemonAt(at);
+    Step(0.2);
+    EXPECT_FALSE(over->gameObject()->IsDestroyed()) << path;
+    world->Destroy(over->gameObject());
+    world->Step(kFrame);
+  }
+  EXPECT_EQ(data().gem, 0);
+
   // Two demons on one bolt: one is hit, the bolt goes back once.
   Ref<Devil2> a(DemonAt({0, 8})), b(DemonAt({0.2f, 8}));
   MagicFX* bolt = BoltAt({0, 8});

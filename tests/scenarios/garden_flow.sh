@@ -12,6 +12,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cat > "$out/first.txt" <<SCRIPT
 wait 5
+# A new game's first play opens with the wand notice; it closes after 5 s.
+wait 4.5
+tap Main/Canvas/WandBox/Box/Close
+wait 0.1
 tap Main/Canvas/HUD/Side/Garden
 wait 0.5
 tap Scene/Garden/Bed0
@@ -33,7 +37,9 @@ SCRIPT
 "$bin" --headless --script "$out/first.txt" --data-dir "$data" >"$out/first.jsonl" 2>"$out/first.log" \
   || fail "the first run exited $?: $(tail -5 "$out/first.log")"
 
-{ echo "wait 0.5"; echo "state Customers"
+# The first look comes two frames in, before a customer restored by a table
+# could take its item.
+{ echo "frames 2"; echo "state Customers"
   for i in $(seq 1 10); do echo "wait 10"; echo "tap Scene/Brewing/Caldron"; done
   echo "screenshot $out/shop.png"
   echo "state"; } > "$out/second.txt"

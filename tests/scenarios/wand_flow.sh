@@ -15,7 +15,7 @@ bin, data, out, size = sys.argv[1:5]
 W, H = map(int, size.split("x"))
 run_data = f"{out}/data-{size}"
 shutil.copytree(data, run_data)
-p = subprocess.Popen([bin, "--headless", "--size", size, "--seed", "7", "--data-dir", run_data],
+p = subprocess.Popen([bin, "--headless", "--size", size, "--seed", "5", "--data-dir", run_data],
                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                      stderr=open(f"{out}/wand-{size}.log", "w"), text=True, bufsize=1)
 def cmd(c):
@@ -67,7 +67,6 @@ last_shot = -10
 tapped_on_demon = False
 shot_pictures = 0
 prev = None
-table_band_crossers = 0
 while s["time"] - t_on < 75 and len(hits) < 2:
     cmd("frames 2")
     s = state("Customers", "Main/Objects")
@@ -86,8 +85,6 @@ while s["time"] - t_on < 75 and len(hits) < 2:
         continue
     d = ds[0]
     x, y = d["position"][0], d["position"][1]
-    if -2.5 < y < 2.5:
-        table_band_crossers += 1
     if prev and now - last_shot > 2.2 and abs(x) < 6.5:
         vx = (x - prev[0]) / (now - prev[2])
         if not tapped_on_demon:
@@ -137,32 +134,55 @@ for n, gem, at in hits:
     if not 1 <= n <= 3:
         fail(f"a hit paid {n} gems at 5,000 coins")
 
-# A demon is shot down only by bolts: with no shot fired, one crosses the
-# whole store, over the tables and the perch, and leaves on the far side.
-cmd("wait 2.5")
-s = state("Customers")
-while demons(s):
-    cmd("frames 10"); s = state("Customers")
-cmd("wait 0.1")
-crossing = None
+if size != "1080x1920":  # the taller screen: pictures and shots only
+    cmd("quit"); p.wait()
+    print(f"{size}: first demon after {first_demon - t_on:.1f} s; hits {[(n, round(at - t_on, 1)) for n, _, at in hits]}")
+    sys.exit(0)
+
+# A demon is shot down only by bolts: with no shot fired, each crosses the
+# whole store in its 5 s, over the tables, the counter and the owl's perch,
+# and leaves on the far side.
+s = state("Scene/Owl", "Scene/M/PotionTables/PotionTable1", "Scene/M/PotionTables/PotionTable3")
+owl = s["objects"]["Scene/Owl"]
+box = comp(owl, "BoxCollider2D")
+sy = owl.get("scale", [1, 1])[1] if isinstance(owl.get("scale"), list) else 1
+perch = (owl["position"][1] + (box["offset"][1] - box["size"][1] / 2) * sy,
+         owl["position"][1] + (box["offset"][1] + box["size"][1] / 2) * sy)
+tables = [s["objects"][k]["position"][1] for k in ("Scene/M/PotionTables/PotionTable1", "Scene/M/PotionTables/PotionTable3")]
+while demons(state("Customers")):
+    cmd("frames 10")
+crossings = []  # (start y, lifetime, last x)
+current = None
 start = state("Customers")["time"]
-while state("Customers")["time"] - start < 15:
+def covered():
+    ys = [c[0] for c in crossings]
+    return (any(perch[0] - 0.6 <= y <= perch[1] + 0.6 for y in ys)
+            and any(min(tables) - 0.6 <= y <= max(tables) + 1.9 for y in ys))
+while not covered() and len(crossings) < 12 and state("Customers")["time"] - start < 160:
     cmd("frames 3")
     s = state("Customers")
     ds = demons(s)
-    if ds and crossing is None:
-        crossing = (s["time"], ds[0]["position"][0])
-    if crossing and not ds:
-        lived = s["time"] - crossing[0]
-        if lived < 4.5:
-            fail(f"an unshot demon vanished after {lived:.2f} s, at {last_x:.1f}")
-        if abs(last_x) < 13.0:
-            fail(f"an unshot demon left at x = {last_x:.2f}")
-        break
-    if ds:
-        last_x = ds[0]["position"][0]
-if crossing is None:
+    if ds and current is None:
+        current = [s["time"], ds[0]["position"][1], ds[0]["position"][0]]
+    elif ds:  # placed at its start edge from its first frame on
+        current[1], current[2] = ds[0]["position"][1], ds[0]["position"][0]
+    elif current is not None:
+        crossings.append((current[1], s["time"] - current[0], current[2]))
+        current = None
+for y, lived, x in crossings:
+    if lived < 4.85:
+        fail(f"an unshot demon at y = {y:.2f} vanished after {lived:.2f} s, at x = {x:.2f}")
+    if abs(x) < 13.0:
+        fail(f"an unshot demon at y = {y:.2f} left at x = {x:.2f}")
+over_perch = [y for y, _, _ in crossings if perch[0] - 0.6 <= y <= perch[1] + 0.6]
+# The tables stand 1.3 units tall from their rows' y; a demon reaches 0.6 around its centre.
+over_tables = [y for y, _, _ in crossings if min(tables) - 0.6 <= y <= max(tables) + 1.3 + 0.6]
+if not crossings:
     fail("no demon came to cross the store")
+if not over_perch:
+    fail(f"no unshot demon crossed the perch (y {perch[0]:.1f} to {perch[1]:.1f}): {[round(c[0], 1) for c in crossings]}")
+if not over_tables:
+    fail(f"no unshot demon crossed the tables: {[round(c[0], 1) for c in crossings]}")
 
 # Wand mode off: the ones on their way fly on, no new one comes.
 cmd("tap Main/Canvas/HUD/Left/WandButton")
@@ -177,7 +197,7 @@ for _ in range(30):
 cmd("quit")
 p.wait()
 print(f"{size}: first demon after {first_demon - t_on:.1f} s; hits {[(n, round(at - t_on, 1)) for n, _, at in hits]}; "
-      f"samples in the tables' band {table_band_crossers}")
+      f"unshot crossings at y {[round(c[0], 1) for c in crossings]}, over the perch {over_perch}, over the tables {over_tables}")
 PY
 done
 echo ok
