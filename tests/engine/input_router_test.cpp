@@ -40,6 +40,19 @@ struct TapWorldTest : ::testing::Test {
     box->layer = layer;
     return g->AddComponent<TapCounter>();
   }
+  // A canvas image over the bottom of the screen, up to `top` of its height.
+  GameObject* BottomPanel(const char* name, float top) {
+    GameObject* canvasObj = world.CreateObject("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    canvasObj->AddComponent<RectTransform>();
+    GameObject* panel = world.CreateObject(name, canvasObj);
+    auto* rect = panel->AddComponent<RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, top};
+    rect->sizeDelta = {0, 0};
+    panel->AddComponent<Image>();
+    return panel;
+  }
 };
 
 }  // namespace
@@ -71,15 +84,7 @@ TEST_F(TapWorldTest, TopmostByDrawOrderTakesTheTapAndBlockersAreIgnored) {
 TEST_F(TapWorldTest, CanvasTakesItsTapsFirstAndTheRestReachTheWorld) {
   TapCounter* high = Box("High", {0, 5}, 0);  // above the centre: screen y 150, counted up
   world.Service<RenderSettings>().SetScreenSize(100, 200);
-  GameObject* canvasObj = world.CreateObject("Canvas");
-  canvasObj->AddComponent<Canvas>();
-  canvasObj->AddComponent<RectTransform>();
-  GameObject* panel = world.CreateObject("Panel", canvasObj);
-  auto* rect = panel->AddComponent<RectTransform>();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {1, 0.5f};  // the lower half of the screen
-  rect->sizeDelta = {0, 0};
-  panel->AddComponent<Image>();
+  GameObject* panel = BottomPanel("Panel", 0.5f);  // the lower half of the screen
   TapCounter* panelTaps = panel->AddComponent<TapCounter>();
   world.Step(1 / 60.f);
 
@@ -104,15 +109,7 @@ TEST_F(TapWorldTest, CanvasTakesItsTapsFirstAndTheRestReachTheWorld) {
 // world, wherever it lands, and reads where it was.
 TEST_F(TapWorldTest, WorldTapListenersHearOnlyTapsTheCanvasLeavesAndTheLastTapIsKept) {
   EXPECT_FALSE(input::LastTapWorldPoint(world).has_value());  // no tap yet
-  GameObject* canvasObj = world.CreateObject("Canvas");
-  canvasObj->AddComponent<Canvas>();
-  canvasObj->AddComponent<RectTransform>();
-  GameObject* button = world.CreateObject("Button", canvasObj);
-  auto* rect = button->AddComponent<RectTransform>();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {1, 0.25f};  // the lowest quarter of the screen
-  rect->sizeDelta = {0, 0};
-  button->AddComponent<Image>();
+  BottomPanel("Button", 0.25f);  // the lowest quarter of the screen
   TapCounter* box = Box("Box", {0, 0}, 0);
   GameObject* listenerObj = world.CreateObject("Listener");
   auto* owner = listenerObj->AddComponent<TapCounter>();
