@@ -411,12 +411,12 @@ TEST_F(WandTest, OnlyABoltHitsADemonAndEachHitCountsOnce) {
 
   // Two bolts on one demon in one step: paid once.
   data().gem = 0;
-  Devil2* c = DemonAt({-4, 6});
+  Ref<Devil2> c(DemonAt({-4, 6}));
   MagicFX* first = BoltAt({-4, 6});
   MagicFX* second = BoltAt({-4, 6});
   world->Step(kFrame);
   world->Step(kFrame);
-  EXPECT_TRUE(c->hit());
+  EXPECT_FALSE(c);  // hit and gone
   EXPECT_EQ(data().gem, 4);
   EXPECT_TRUE(!first->flying() || !second->flying());
   Step(3.1);
@@ -437,10 +437,11 @@ TEST_F(WandTest, TheHitFlashGoesAwayAndTheCrossingDiesWithItsDemon) {
   // Destroyed mid-crossing, its tween goes with it.
   GameObject* g = world->Instantiate("Devil2", world->Find("Customers"), false);
   world->Step(kFrame);
-  EXPECT_TRUE(Tweens(*world).IsTweening(g));
+  TweenHandle crossing = g->GetComponent<Devil2>()->tw;
+  EXPECT_TRUE(crossing.IsActive());
   world->Destroy(g);
   world->Step(kFrame);
-  EXPECT_FALSE(Tweens(*world).IsTweening(g));
+  EXPECT_FALSE(crossing.IsActive());
 }
 
 TEST_F(WandTest, ATapOnAFlyingDemonFiresABoltThatHitsIt) {
@@ -559,11 +560,12 @@ TEST_F(WalkingDemonTest, ABoltRemovesItAtOnceAndAnythingElseDoesNot) {
   // During the placement delay, its call dies with it.
   Devil* e = Place({1, 1}, true);
   Ref<GameObject> eg(e->gameObject());
+  size_t live = Tweens(*world).activeCount();
   EXPECT_TRUE(Tweens(*world).IsTweening(e));
   world->Destroy(e->gameObject());
   world->Step(kFrame);
   EXPECT_FALSE(eg);
-  EXPECT_FALSE(Tweens(*world).IsTweening(e));
+  EXPECT_EQ(Tweens(*world).activeCount(), live - 1);  // its placement call went with it
 }
 
 TEST_F(WalkingDemonTest, PlacedByTheSceneItStartsWalkingAtItsFirstFrame) {
