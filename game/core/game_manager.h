@@ -20,6 +20,7 @@ class Caldron;
 class BottleCrate;
 class PlantManager;
 class ProductManager;
+class Tutorial;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -51,7 +52,7 @@ class GameManager : public engine::Component {
   engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
   engine::Ref<PlantManager> plant;                 // on "Scene" or below
 
-  engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs
+  engine::Ref<Tutorial> tut;  // the tutorial while it runs
   bool isWand = false;
   SaveManager* save = nullptr;
 
@@ -74,6 +75,7 @@ class GameManager : public engine::Component {
 
  private:
   void onLoaded();
+  void PlaceTutorial();
   void onSaved();
   void CheckTitleOpen();
   void FadeTitleOut();

@@ -8,6 +8,7 @@
 #include "game/ui/looks/item_slot.h"
 #include "game/ui/looks/table_box.h"
 #include "game/ui/text/language_selector.h"
+#include "game/ui/tutorial/tutorial.h"
 
 void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<LanguageSelector>("LanguageSelector");
@@ -18,4 +19,5 @@ void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ItemBox>("ItemBox");
   registry.Register<ItemSlot>("ItemSlot");
   registry.Register<TableBox>("TableBox");
+  registry.Register<Tutorial>("Tutorial");
 }

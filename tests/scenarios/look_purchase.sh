@@ -3,9 +3,9 @@
 # (a sign behind the open chooser takes no tap), the next look is bought and
 # the chooser closes after the reveal. The coins drop by its price, the wall's
 # look record moves on, and a restart on the same data folder keeps both.
-set -euo pipefail
-bin="$1"; out="$2"
-rm -rf "$out"; mkdir -p "$out/data"
+# The new game has its tutorial done.
+source "$(dirname "$0")/lib/recorded_game.sh"
+played_game
 cat >"$out/buy" <<SCRIPT
 wait 5
 tap Main/Canvas/HUD/Signs

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A finger dragged up the screen pans the camera down towards the garden and
 # glides on after the release; the side buttons jump to the garden and back
-# to the shop; a drag that starts on a side button does not pan.
-set -euo pipefail
-bin="$1"; out="$2"
-rm -rf "$out"; mkdir -p "$out"
+# to the shop; a drag that starts on a side button does not pan. From a played
+# game: a first game's tutorial keeps the camera to itself.
+source "$(dirname "$0")/lib/recorded_game.sh"
+played_game
 cat >"$out/script" <<'SCRIPT'
 wait 6
 drag 540 1400 540 1000 0.25
@@ -21,7 +21,7 @@ wait 2
 state Camera
 screenshot garden.png
 SCRIPT
-(cd "$out" && "$bin" --headless --script script >stdout 2>stderr)
+(cd "$out" && "$bin" --headless --script script --data-dir "$data" >stdout 2>stderr)
 python3 - "$out/stdout" <<'PY'
 import json, sys
 def cam_y(line):
