@@ -27,6 +27,7 @@
 #include "game/ui/frame/ui_manager.h"
 #include "game/ui/popups/anchored_popup.h"
 #include "game/ui/tutorial/tutorial.h"
+#include "engine/ui/selectable.h"
 #include "game_test_support.h"
 
 namespace fs = std::filesystem;
@@ -116,10 +117,12 @@ class TutorialTest : public ::testing::Test {
       WaitForStep(2);
     }
     if (n >= 3 && nStep() == 2) {
+      WaitForStep(2);
       bed(0)->MoleAction();  // the mole's harvest of a bed
       WaitForStep(3);
     }
     if (n >= 4 && nStep() == 3) {
+      WaitForStep(3);
       ASSERT_TRUE(StepUntil(*world, [&] { return !blockUp(); }));
       world->SendTap(gm()->caldron->gameObject());
     }
@@ -302,6 +305,221 @@ TEST_F(TutorialTest, FourHudButtonsAreGoneInStepsOneToFourAndBackWithTextFive) {
   ASSERT_TRUE(StepUntil(*world, [&] { return nStep() == 5; }, 6));
   EXPECT_EQ(text2(), tut()->StepText(5, "EN"));
   EXPECT_EQ(buttonsShown(), 4);
+}
+
+TEST_F(TutorialTest, EachStepShowsItsTextInThePlayersLanguageAndEnglishForAnyOther) {
+  struct Case {
+    const char* lang;
+    const char* texts;  // the language whose texts show
+  };
+  for (const Case& c : {Case{"FR", "FR"}, Case{"ES", "ES"}, Case{"TH", "TH"}, Case{"DE", "EN"}}) {
+    SCOPED_TRACE(c.lang);
+    fs::remove_all(dir);
+    Launch(c.lang);
+    PlayTo(1);
+    const Tutorial& t = *tut();
+    EXPECT_EQ(text1(), t.StepText(1, c.texts));
+    std::vector<std::string> seen;
+    for (int n = 2; n <= 5; ++n) {
+      PlayTo(n);
+      EXPECT_EQ(text2(), t.StepText(n, c.texts)) << "step " << n;
+    }
+    PlayTo(6);
+    EXPECT_EQ(text6(), t.StepText(6, c.texts));
+  }
+  // Every step has its own text in each of the four languages.
+  for (const char* lang : {"TH", "EN", "ES", "FR"})
+    for (int n = 1; n <= 6; ++n) {
+      EXPECT_FALSE(tut()->StepText(n, lang).empty()) << lang << n;
+      if (std::string(lang) != "EN") EXPECT_NE(tut()->StepText(n, lang), tut()->StepText(n, "EN")) << lang << n;
+    }
+}
+
+TEST_F(TutorialTest, TheWaitsRunOnUnscaledTimeAndTheCameraMovesOnScaledTime) {
+  Launch();
+  PlayTo(2);
+  world->time().SetTimeScale(0.5f);
+  bed(0)->MoleAction();
+  ASSERT_EQ(nStep(), 3);
+  // 1.5 s of unscaled wait, whatever the time scale.
+  Step(1.45);
+  EXPECT_FLOAT_EQ(cameraY(), Tutorial::kGardenY);
+  Step(0.1);
+  EXPECT_GT(cameraY(), Tutorial::kGardenY);
+  // The 2 s move follows the time scale: at half speed it takes 4 s.
+  Step(3.8);
+  EXPECT_FALSE(tut()->stepShown());
+  ASSERT_TRUE(StepUntil(*world, [&] { return tut()->stepShown(); }, 0.3));
+  // The block goes 2 s later on unscaled time.
+  Step(1.95);
+  EXPECT_TRUE(blockUp());
+  Step(0.1);
+  EXPECT_FALSE(blockUp());
+
+  world->time().SetTimeScale(2);
+  world->SendTap(gm()->caldron->gameObject());
+  ASSERT_EQ(nStep(), 4);
+  Step(2.95);
+  EXPECT_FLOAT_EQ(cameraY(), Tutorial::kCauldronY) << "3 s of unscaled wait";
+  Step(0.9);
+  EXPECT_FALSE(tut()->stepShown());
+  ASSERT_TRUE(StepUntil(*world, [&] { return tut()->stepShown(); }, 0.3)) << "the move at double speed";
+  EXPECT_FLOAT_EQ(cameraY(), Tutorial::kShopY);
+  Step(4.95);
+  EXPECT_EQ(nStep(), 4);
+  Step(0.1);
+  EXPECT_EQ(nStep(), 5) << "text 5 comes 5 s after text 4";
+  Step(5.85);
+  EXPECT_EQ(nStep(), 5);
+  Step(0.1);
+  EXPECT_EQ(nStep(), 6) << "and step 6 6 s after that";
+  EXPECT_TRUE(shown("Main/Canvas/Tutorial/Outro"));
+  EXPECT_FALSE(shown("Main/Canvas/Tutorial/Guide"));
+  EXPECT_FALSE(blockUp());
+}
+
+TEST_F(TutorialTest, TheBlockStaysUpFromTheCauldronTapUntilStepSix) {
+  Launch();
+  PlayTo(3);
+  // The cauldron tapped while step 3's block is still up, before its removal
+  // is due: the removal belongs to step 3 and does not lift step 4's block.
+  ASSERT_TRUE(blockUp());
+  gm()->caldron->Command();
+  ASSERT_EQ(nStep(), 4);
+  // 3 s of wait, 2 s of move, 5 s of text 4 and 6 s of text 5.
+  for (int i = 1; i <= 31; ++i) {
+    Step(0.5);
+    ASSERT_TRUE(blockUp()) << i * 0.5 << " s";
+  }
+  ASSERT_TRUE(StepUntil(*world, [&] { return nStep() == 6; }, 1));
+  EXPECT_FALSE(blockUp());
+}
+
+TEST_F(TutorialTest, LateAndRepeatedTapsNeitherResetNorRepeatASteps) {
+  LogCapture log;
+  Launch();
+  PlayTo(3);
+  // A late Step2 (a second tap on the first panel's binding) leaves step 3 alone.
+  tut()->Step2();
+  EXPECT_EQ(nStep(), 3);
+  EXPECT_FLOAT_EQ(cameraY(), Tutorial::kCauldronY);
+  // FinishTutorial before step 6 does nothing.
+  tut()->FinishTutorial();
+  EXPECT_EQ(nStep(), 3);
+  ASSERT_TRUE(tut());
+
+  PlayTo(6);
+  ASSERT_TRUE(StepUntil(*world, [&] { return tut()->_text6Showed; }));
+  EXPECT_TRUE(shown("Main/Canvas/Tutorial/Finger"));
+  // Two taps in one frame finish it once: one "unlock", one removal.
+  gm()->sound->sound->clip.clear();
+  Tutorial* t = tut();
+  t->FinishTutorial();
+  gm()->sound->sound->clip.clear();
+  t->FinishTutorial();
+  EXPECT_EQ(gm()->sound->sound->clip, "") << "the second tap plays nothing";
+  EXPECT_EQ(t->nStep, Tutorial::kDone);
+  EXPECT_EQ(data().tut, 1);
+  EXPECT_TRUE(gm()->started());
+  Step(0.1);
+  EXPECT_EQ(gm()->tut.get(), nullptr);
+  // Play goes on where the tutorial left the camera, and panning is back.
+  auto* pan = world->Find("Camera")->GetComponent<PanScreen>();
+  EXPECT_TRUE(pan->enabled());
+  Step(1);
+  EXPECT_FLOAT_EQ(cameraY(), Tutorial::kShopY);
+  pan->SetToShop();
+  EXPECT_FLOAT_EQ(cameraY(), 0);
+}
+
+TEST_F(TutorialTest, PanningTakesNoDragAndNoStopWhileTheTutorialRuns) {
+  Launch();
+  PlayTo(2);
+  auto* pan = world->Find("Camera")->GetComponent<PanScreen>();
+  ASSERT_NE(pan, nullptr);
+  EXPECT_FALSE(pan->enabled());
+  // A finger dragged over the garden and the side buttons' stops leave the camera where the step put it.
+  engine::input::PointerDown(*world, {540, 700});
+  world->Step(1.0f / 60.0f);
+  engine::input::PointerMove(*world, {540, 1200});
+  world->Step(1.0f / 60.0f);
+  engine::input::PointerUp(*world, {540, 1200});
+  Step(0.5);
+  EXPECT_FLOAT_EQ(cameraY(), Tutorial::kGardenY);
+  for (const char* stop : {"Shop", "Cauldron", "Garden"}) {
+    engine::GameObject* button = world->Find(std::string("Main/Canvas/HUD/Side/") + stop);
+    if (!button) button = world->Find(std::string("Main/Canvas/Panel/Side/") + stop);
+    ASSERT_NE(button, nullptr) << stop;
+    world->SendTap(button);
+    button->GetComponent<engine::Button>()->onClick.Invoke();
+    world->Step(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(cameraY(), Tutorial::kGardenY) << stop;
+  }
+  // And the camera moves of later steps are not fought.
+  bed(0)->MoleAction();
+  WaitForStep(3);
+  EXPECT_FLOAT_EQ(cameraY(), Tutorial::kCauldronY);
+}
+
+TEST_F(TutorialTest, InStepTwoTheFertilizerCrateAndRecipeBookDoNothingWhileBarrelsAndBedPopupOpen) {
+  // A first game whose second bed has nothing grown, so its tap opens the bed's popup.
+  SaveData first = MakeNewGameData();
+  ASSERT_EQ(first.tut, -1);
+  for (HerbData& h : first.plants[1].tree) h = HerbData{};
+  LaunchOn(first);
+  PlayTo(2);
+  world->SendTap(world->Find("Scene/Garden/Bed0/Fertilizer"));
+  world->SendTap(world->Find("Scene/Brewing/BottleCrate"));
+  world->SendTap(world->Find("Scene/Brewing/RecipeBook"));
+  world->SendTap(world->Find("Scene/M/Barrels"));
+  world->SendTap(bed(1)->gameObject());
+  Step(0.1);
+  EXPECT_FALSE(popupShown("Main/Canvas/FertilizerUI"));
+  EXPECT_FALSE(popupShown("Main/Canvas/BottleUI"));
+  EXPECT_FALSE(popupShown("Main/Canvas/PotionUI"));
+  EXPECT_TRUE(popupShown("Main/Canvas/BarrelUI"));
+  EXPECT_TRUE(popupShown("Main/Canvas/HerbUI"));
+  EXPECT_EQ(nStep(), 2) << "a popup is not the harvest";
+  // Once the tutorial is done, the fertilizer spot opens its popup.
+  PlayTo(6);
+  ASSERT_TRUE(StepUntil(*world, [&] { return tut()->_text6Showed; }));
+  TapCanvas("Main/Canvas/Tutorial/Outro");
+  world->SendTap(world->Find("Scene/Garden/Bed0/Fertilizer"));
+  EXPECT_TRUE(popupShown("Main/Canvas/FertilizerUI"));
+}
+
+TEST_F(TutorialTest, AnEmptyTextOrARevealThatNeverEndsStrandsNoOne) {
+  Launch(std::nullopt, nullptr);
+  ASSERT_NE(tut(), nullptr);
+  // The first text empty, the last one revealed at a letter a minute.
+  for (auto& lang : tut()->texts[0]) lang.desc.clear();
+  tut()->text4->lettersPerSecond = 1.0f / 60;
+  WaitForStep(1, 6);
+  EXPECT_TRUE(tut()->_text1Showed) << "nothing to reveal counts as read";
+  TapCanvas("Main/Canvas/Tutorial/Intro");
+  EXPECT_EQ(nStep(), 2);
+  PlayTo(6);
+  Step(2);
+  EXPECT_FALSE(tut()->_text6Showed);
+  TapCanvas("Main/Canvas/Tutorial/Outro");  // the text whole
+  EXPECT_TRUE(tut()->_text6Showed);
+  EXPECT_EQ(text6(), tut()->StepText(6, "EN"));
+  TapCanvas("Main/Canvas/Tutorial/Outro");
+  EXPECT_EQ(data().tut, 1);
+}
+
+TEST_F(TutorialTest, NoPanningAndNoHudButtonsIsNoCrash) {
+  Launch(std::nullopt, [&] {
+    engine::GameObject* cam = world->Find("Camera");
+    world->Destroy(cam->GetComponent<PanScreen>());
+    if (engine::GameObject* panel = world->Find("Main/Canvas/Panel")) world->Destroy(panel);
+  });
+  PlayTo(6);
+  EXPECT_FLOAT_EQ(cameraY(), Tutorial::kShopY);
+  ASSERT_TRUE(StepUntil(*world, [&] { return tut()->_text6Showed; }));
+  TapCanvas("Main/Canvas/Tutorial/Outro");
+  EXPECT_EQ(data().tut, 1);
+  EXPECT_TRUE(gm()->started());
 }
 
 // The record the driver flows start from when they need a saved game: a new
