@@ -298,6 +298,9 @@ TEST_F(TutorialTest, FourHudButtonsAreGoneInStepsOneToFourAndBackWithTextFive) {
   };
   Step(0.1);
   EXPECT_EQ(buttonsShown(), 0) << "hidden from the tutorial's start";
+  // The scene's own look and storage buttons are among them.
+  EXPECT_NE(tut()->btn_upgrade.get(), nullptr);
+  EXPECT_NE(tut()->btn_storage.get(), nullptr);
   for (int n = 1; n <= 4; ++n) {
     PlayTo(n);
     EXPECT_EQ(buttonsShown(), 0) << "step " << n;
@@ -447,8 +450,7 @@ TEST_F(TutorialTest, PanningTakesNoDragAndNoStopWhileTheTutorialRuns) {
   Step(0.5);
   EXPECT_FLOAT_EQ(cameraY(), Tutorial::kGardenY);
   for (const char* stop : {"Shop", "Cauldron", "Garden"}) {
-    engine::GameObject* button = world->Find(std::string("Main/Canvas/HUD/Side/") + stop);
-    if (!button) button = world->Find(std::string("Main/Canvas/Panel/Side/") + stop);
+    engine::GameObject* button = world->Find(std::string("Main/Canvas/Panel/Side/") + stop);
     ASSERT_NE(button, nullptr) << stop;
     world->SendTap(button);
     button->GetComponent<engine::Button>()->onClick.Invoke();

@@ -7,7 +7,7 @@ write_record BrewingRecord
 
 cat > "$out/brew.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/StorageButton
+tap Main/Canvas/Panel/Bottom/StorageButton
 wait 1
 screenshot $out/storage.png
 tap Main/Canvas/Storage/Box/Close

@@ -9,7 +9,7 @@ played_game
 
 cat > "$out/first.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Side/Garden
+tap Main/Canvas/Panel/Side/Garden
 wait 0.5
 tap Scene/Garden/Bed0
 wait 3
@@ -21,7 +21,7 @@ tap Scene/Garden/Bed0
 wait 0.3
 tap Main/Canvas/HerbUI/Plant
 wait 4
-tap Main/Canvas/HUD/Side/Shop
+tap Main/Canvas/Panel/Side/Shop
 tap Scene/Brewing/Caldron
 wait 12
 pause

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib/recorded_game.sh"
 played_game
 cat >"$out/buy" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Signs
+tap Main/Canvas/Panel/Bottom/UpgradeButton
 wait 0.5
 screenshot $out/signs.png
 tap Scene/Signs/Wall_M

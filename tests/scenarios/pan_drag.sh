@@ -11,10 +11,10 @@ drag 540 1400 540 1000 0.25
 state Camera
 wait 3
 state Camera
-tap Main/Canvas/HUD/Side/Garden
+tap Main/Canvas/Panel/Side/Garden
 frames 1
 state Camera
-tap Main/Canvas/HUD/Side/Shop
+tap Main/Canvas/Panel/Side/Shop
 frames 1
 drag 1000 1330 1000 500 0.25
 wait 2
