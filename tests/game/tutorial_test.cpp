@@ -531,3 +531,13 @@ TEST(TutorialRecord, WritesANewGameWithTheTutorialDoneForTheDriver) {
   if (!dir) GTEST_SKIP() << "only for the driver flows";
   gametest::WriteSaveFile(dir, gametest::PlayedRecord(300));
 }
+
+// A first game, its tutorial still to do, whose second bed has nothing grown:
+// the driver opens that bed's popup during step 2.
+TEST(TutorialPendingRecord, WritesAFirstGameWithABareSecondBedForTheDriver) {
+  const char* dir = std::getenv("POTION_RECORD_DIR");
+  if (!dir) GTEST_SKIP() << "only for the driver flows";
+  SaveData first = MakeNewGameData();
+  for (HerbData& h : first.plants[1].tree) h = HerbData{};
+  gametest::WriteSaveFile(dir, first);
+}
