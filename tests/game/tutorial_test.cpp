@@ -24,6 +24,8 @@
 #include "game/production/garden/herb_ui.h"
 #include "game/production/garden/plant_herb.h"
 #include "game/production/garden/plant_manager.h"
+#include "game/production/garden/product_manager.h"
+#include "engine/ui/rect_transform.h"
 #include "game/ui/frame/ui_manager.h"
 #include "game/ui/popups/anchored_popup.h"
 #include "game/ui/tutorial/tutorial.h"
@@ -488,6 +490,38 @@ TEST_F(TutorialTest, InStepTwoTheFertilizerCrateAndRecipeBookDoNothingWhileBarre
   TapCanvas("Main/Canvas/Tutorial/Outro");
   world->SendTap(world->Find("Scene/Garden/Bed0/Fertilizer"));
   EXPECT_TRUE(popupShown("Main/Canvas/FertilizerUI"));
+}
+
+TEST_F(TutorialTest, HarvestedHerbsFlyToTheHiddenStorageButtonsPlace) {
+  // Where the first herb of a harvest of bed 0 ends its flight.
+  auto landing = [&] {
+    bed(0)->MoleAction();
+    world->Step(1.0f / 60.0f);
+    std::vector<Product*> icons = world->FindComponents<Product>();
+    EXPECT_FALSE(icons.empty());
+    if (icons.empty()) return engine::Vec2{};
+    engine::Ref<engine::RectTransform> icon(icons.front()->GetComponent<engine::RectTransform>());
+    engine::Vec2 last = icon->anchoredPosition;
+    while (icon) {
+      last = icon->anchoredPosition;
+      world->Step(1.0f / 60.0f);
+    }
+    return last;
+  };
+  // With the button shown, seen from the tutorial's garden height.
+  LaunchOn(gametest::PlayedRecord(300));
+  Step(4.5);
+  engine::GameObject* cam = engine::Camera::main(*world)->gameObject();
+  cam->GetComponent<PanScreen>()->SetEnabled(false);
+  cam->transform().SetPosition({0, Tutorial::kGardenY, -10});
+  engine::Vec2 shown = landing();
+  fs::remove_all(dir);
+  Launch();
+  PlayTo(2);
+  ASSERT_FALSE(world->Find("Main/Canvas/Panel/Bottom/StorageButton")->activeSelf());
+  engine::Vec2 hidden = landing();
+  EXPECT_NEAR(hidden.x, shown.x, 20);
+  EXPECT_NEAR(hidden.y, shown.y, 20);
 }
 
 TEST_F(TutorialTest, AnEmptyTextOrARevealThatNeverEndsStrandsNoOne) {

@@ -49,11 +49,21 @@ void Product::OnCollectToStorage() {
   Vec2 target = r->anchoredPosition;
   if (gm && gm->ui)
     if (RectTransform* btn = gm->ui->storageButton.get())
-      if (UiSystem* ui = world().FindService<UiSystem>())
+      if (UiSystem* ui = world().FindService<UiSystem>()) {
+        Rect b = btn->rect();
+        Vec2 centre{b.x + b.w * 0.5f, b.y + b.h * 0.5f};
         if (const UiNode* n = ui->NodeOf(btn->gameObject()); n && n->rect) {
-          Rect b = n->rect->rect();
-          target = CanvasPoint(n->toScreen.Apply({b.x + b.w * 0.5f, b.y + b.h * 0.5f}));
+          target = CanvasPoint(n->toScreen.Apply(centre));
+        } else if (btn->laidOut()) {
+          // Hidden (the tutorial hides it): the button keeps its last place in
+          // its parent, and the herbs fly there all the same.
+          GameObject* parent = btn->transform().parent();
+          if (const UiNode* p = parent ? ui->NodeOf(parent) : nullptr) {
+            Vec3 at = btn->transform().localPosition();
+            target = CanvasPoint(p->toScreen.Apply({at.x + centre.x, at.y + centre.y}));
+          }
         }
+      }
   const float T = time;
   const float startY = r->anchoredPosition.y;
   auto& tw = Tweens(world());
