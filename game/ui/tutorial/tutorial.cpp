@@ -110,9 +110,7 @@ void Tutorial::Step2() {
     Text1Showed();
   }
   LeaveStep(2);
-  HidePanel();
-  SetBlock(true);
-  MoveCamera(kGardenY, [this] { Step2_1(); });
+  Travel(0, kGardenY, &Tutorial::Step2_1);
 }
 
 void Tutorial::Step2_1() {
@@ -125,10 +123,7 @@ void Tutorial::Step2_1() {
 void Tutorial::Step3() {
   if (nStep != 2 || !stepShown_) return;
   LeaveStep(3);
-  HidePanel();
-  SetBlock(true);
-  waitTw_ = Tweens(world()).DelayedCall(
-      kStep3Delay, [this] { MoveCamera(kCauldronY, [this] { Step3_1(); }); }, true, this);
+  Travel(kStep3Delay, kCauldronY, &Tutorial::Step3_1);
 }
 
 void Tutorial::Step3_1() {
@@ -141,10 +136,7 @@ void Tutorial::Step3_1() {
 void Tutorial::Step4() {
   if (nStep != 3 || !stepShown_) return;
   LeaveStep(4);
-  HidePanel();
-  SetBlock(true);
-  waitTw_ = Tweens(world()).DelayedCall(
-      kStep4Delay, [this] { MoveCamera(kShopY, [this] { Step4_1(); }); }, true, this);
+  Travel(kStep4Delay, kShopY, &Tutorial::Step4_1);
 }
 
 void Tutorial::Step4_1() {
@@ -255,6 +247,16 @@ bool Tutorial::FinishReveal(TextReveal* label) {
 void Tutorial::SetBlock(bool on) {
   if (gm && gm->ui)
     if (GameObject* b = gm->ui->block.get()) b->SetActive(on);
+}
+
+void Tutorial::Travel(float wait, float y, void (Tutorial::*arrive)()) {
+  HidePanel();
+  SetBlock(true);
+  auto move = [this, y, arrive] { MoveCamera(y, [this, arrive] { (this->*arrive)(); }); };
+  if (wait > 0)
+    waitTw_ = Tweens(world()).DelayedCall(wait, move, true, this);
+  else
+    move();
 }
 
 void Tutorial::MoveCamera(float y, std::function<void()> done) {

@@ -102,6 +102,9 @@ class Tutorial : public engine::Component {
   // A tap while the text is still being revealed shows it whole; true when it was.
   bool FinishReveal(engine::TextReveal* label);
   void SetBlock(bool on);
+  // The panel goes and the block comes up; `wait` s later (unscaled) the
+  // camera moves to height y, and `arrive` runs when it is there.
+  void Travel(float wait, float y, void (Tutorial::*arrive)());
   void MoveCamera(float y, std::function<void()> done);
   void SetPanning(bool on);
   void SetButtons(bool shown);
