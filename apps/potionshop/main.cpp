@@ -91,8 +91,10 @@ int main(int argc, char** argv) {
   }
 
   cl.app.title = "Potion Shop";
-  // The shop is drawn upright: a wide window shows it centred, 1080 x 1920 in shape.
-  cl.app.portraitAspect = 1080.0f / 1920.0f;
+  // The shop is drawn upright: a window wider than the widest phone shape laid
+  // out for (3:4) shows it centred in that shape, with margins beside it.
+  cl.app.portraitAspect = 3.0f / 4.0f;
+  cl.app.widestAspect = 3.0f / 4.0f;
   cl.app.org = "PotionShop";
   cl.app.appName = "PotionShop";
   if (cl.app.assetDir.empty()) cl.app.assetDir = DefaultAssetDir();

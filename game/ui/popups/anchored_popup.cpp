@@ -16,6 +16,7 @@ using namespace engine;
 void AnchoredPopup::VisitPopup(FieldVisitor& v) {
   v.Field("anchor", anchor);
   v.Field("offset", offset);
+  v.Field("clearTop", clearTop);
 }
 
 void AnchoredPopup::Awake() {
@@ -73,7 +74,7 @@ void AnchoredPopup::Place() {
   Vec2 pos{screen.x / scale, screen.y / scale};
   Vec2 half{rect->sizeDelta.x * 0.5f, rect->sizeDelta.y * 0.5f};
   pos.x = std::clamp(pos.x, half.x, std::max(half.x, size.x - half.x));
-  pos.y = std::clamp(pos.y, half.y, std::max(half.y, size.y - half.y));
+  pos.y = std::clamp(pos.y, half.y, std::max(half.y, size.y - half.y - std::max(0.0f, clearTop)));
   rect->anchorMin = {0, 0};
   rect->anchorMax = {0, 0};
   rect->pivot = {0.5f, 0.5f};
