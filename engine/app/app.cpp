@@ -55,9 +55,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
+  // Developer figures, for --verbose runs (bench/timing.sh reads them).
   if (window_)
-    Log("window frames: " + std::to_string(frames_.framesDrawn()) + " presented, " +
-        std::to_string(frames_.framesSkipped()) + " unchanged and skipped");
+    LogDebug("window frames: " + std::to_string(frames_.framesDrawn()) + " presented, " +
+             std::to_string(frames_.framesSkipped()) + " unchanged and skipped");
   if (filterInstalled_) SDL_SetEventFilter(nullptr, nullptr);
   // Components may hold textures of the renderer: they go first.
   world_.reset();
@@ -176,6 +177,9 @@ void App::SetDeviceLanguage(std::string code) {
 bool App::LoadFirstScene(const std::string& name, std::string* error) {
   try {
     world_->LoadSceneNow(name);
+    // The scene starts as it loads, so what its start reads (a save record)
+    // is there before the first frame, and a failure there is a failed start.
+    world_->StartLoadedScene();
     return true;
   } catch (const std::exception& e) {
     *error = e.what();
@@ -304,7 +308,7 @@ void App::LogFirstFrame() {
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
   char line[96];
   std::snprintf(line, sizeof line, "first frame drawn at unix ms %.3f", ms);
-  Log(line);
+  LogDebug(line);
 }
 
 void App::Run() {

@@ -2,7 +2,7 @@
 # A first game from an empty data folder, played through its tutorial with real
 # taps (text 1, a garden bed, the cauldron, the last panel) in English and Thai
 # at 1080 x 1920 and 1080 x 2340: each step's panel and camera height, the
-# head-up display's buttons back with text 5, nothing saved until the end, then
+# head-up display's buttons (look, storage, outfits) back with text 5, nothing saved until the end, then
 # `tut` = 1 after a pause and play going on. Then, from a first game whose
 # second bed is bare: in step 2 the fertilizer spot, the bottle crate and the
 # recipe book do nothing while the barrels and the bed popup still open.
@@ -18,7 +18,7 @@ state Main/Canvas/Tutorial
 tap Main/Canvas/Tutorial/Intro
 wait 4
 screenshot $out/step2-$tag.png
-state Camera Main/Canvas/Tutorial Main/Canvas/Panel/Bottom/StorageButton
+state Camera Main/Canvas/Tutorial Main/Canvas/Panel/Bottom/StorageButton Main/Canvas/Panel/Bottom/CharButton
 tap Scene/Garden/Bed0
 wait 9
 screenshot $out/step3-$tag.png
@@ -31,7 +31,7 @@ screenshot $out/step4-$tag.png
 state Camera Main/Canvas/Tutorial Main/Canvas/Block Main/Canvas/Panel/Bottom/StorageButton
 wait 4.5
 screenshot $out/step5-$tag.png
-state Main/Canvas/Tutorial Main/Canvas/Block Main/Canvas/Panel/Bottom/StorageButton Main/Canvas/Panel/Bottom/UpgradeButton
+state Main/Canvas/Tutorial Main/Canvas/Block Main/Canvas/Panel/Bottom/StorageButton Main/Canvas/Panel/Bottom/UpgradeButton Main/Canvas/Panel/Bottom/CharButton
 wait 5.5
 screenshot $out/step6-$tag.png
 state Main/Canvas/Tutorial Main/Canvas/Block
@@ -91,13 +91,15 @@ s1, s2, s3, s4, s5, s6, done, paused, panned, later = lines
 assert tutorial(s1)["nStep"] == 1 and label(s1, "Intro/Box/Text")[1] == text(1), tutorial(s1)
 assert tutorial(s2)["nStep"] == 2 and cam(s2) == -22, (tutorial(s2)["nStep"], cam(s2))
 assert label(s2, "Guide/Text")[1] == text(2)
-assert not active(s2, "Main/Canvas/Panel/Bottom/StorageButton"), "the storage button is hidden"
+for button in ("StorageButton", "CharButton"):
+    assert not active(s2, f"Main/Canvas/Panel/Bottom/{button}"), f"{button} is hidden"
 assert tutorial(s3)["nStep"] == 3 and cam(s3) == -10 and label(s3, "Guide/Text")[1] == text(3)
 assert not active(s3, "Main/Canvas/Block"), "the cauldron can be tapped"
 assert tutorial(s4)["nStep"] == 4 and cam(s4) == -2.5 and label(s4, "Guide/Text")[1] == text(4)
 assert active(s4, "Main/Canvas/Block") and not active(s4, "Main/Canvas/Panel/Bottom/StorageButton")
 assert tutorial(s5)["nStep"] == 5 and label(s5, "Guide/Text")[1] == text(5)
-assert active(s5, "Main/Canvas/Panel/Bottom/StorageButton") and active(s5, "Main/Canvas/Panel/Bottom/UpgradeButton")
+for button in ("StorageButton", "UpgradeButton", "CharButton"):
+    assert active(s5, f"Main/Canvas/Panel/Bottom/{button}"), f"{button} is back"
 assert tutorial(s6)["nStep"] == 6 and label(s6, "Outro/Box/Text")[1] == text(6)
 assert not active(s6, "Main/Canvas/Block")
 assert done["objects"]["Main/Canvas/Tutorial"] is None and cam(done) == -2.5, cam(done)

@@ -14,6 +14,8 @@
 #include "game/ui/unlocks/potion_box.h"
 #include "game/ui/looks/item_box.h"
 #include "game/ui/looks/table_box.h"
+#include "game/ui/collection/customer_box.h"
+#include "game/ui/outfits/character_box.h"
 
 using namespace engine;
 
@@ -32,6 +34,8 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("alertBox", alertBox);
   v.Field("tableBox", tableBox);
   v.Field("itemFX", itemFX);
+  v.Field("characterBox", characterBox);
+  v.Field("customer", customer);
 }
 
 void UIManager::Init() {
@@ -47,6 +51,9 @@ void UIManager::Init() {
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
   if (tableBox) tableBox->Init();
+  // Before the witch is dressed: the shop adds the outfit parts the record lacks.
+  if (CharacterBox* c = characterBox.get()) c->Init();
+  if (CustomerBox* c = customer.get()) c->Init();
 }
 
 void UIManager::CheckAvailableBuy() {

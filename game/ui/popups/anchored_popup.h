@@ -29,6 +29,9 @@ class AnchoredPopup : public engine::Component {
   // Stands by this world point from now on instead of the anchor.
   void MoveTo(engine::Vec2 worldPoint);
   bool isShown() const;
+  // The world point the popup stands by: the point it was moved to, else its
+  // anchor's position, plus the offset. The popup's own transform is canvas units.
+  engine::Vec2 WorldPoint() const;
   virtual void Hide();
 
  protected:
