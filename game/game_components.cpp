@@ -4,6 +4,7 @@
 #include "engine/scene/component_registry.h"
 #include "engine/ui/ui_components.h"
 #include "game/core/save/clear_data.h"
+#include "game/devtools/devtools_components.h"
 #include "game/core/data/database.h"
 #include "game/core/game_manager.h"
 #include "game/core/object_manager.h"
@@ -57,6 +58,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterUiComponents(registry);
   RegisterPresentationComponents(registry);
   RegisterUiGameComponents(registry);
+  RegisterDevtoolsComponents(registry);
 
   // The save manager and the database wake first; the game root starts last,
   // so every manager it initialises has taken its references by then.

@@ -10,6 +10,9 @@
 #include <system_error>
 
 #include "engine/platform/environment.h"
+#include "engine/platform/input_state.h"
+#include "engine/platform/url_opener.h"
+#include "engine/render/captures.h"
 #include "engine/core/log.h"
 #include "engine/core/atomic_file.h"
 #include "engine/platform/platform.h"
@@ -164,6 +167,15 @@ bool App::Init(std::string* error) {
   Environment& env = world_->Service<Environment>();
   env.SetDataDir(dataDir_);
   env.SetDeviceLanguage(deviceLanguage_);
+  env.SetDevelopmentRun(options_.development);
+  UrlOpener& opener = world_->Service<UrlOpener>();
+  if (!options_.urlOpener.empty())
+    opener.UseCommand(options_.urlOpener);
+  else if (options_.headless)
+    opener.UseNone();  // a scripted run never starts a browser on the machine it runs on
+  world_->Service<Captures>().SetScreenSource([this](std::string* error) {
+    return CaptureScreen(error);
+  });
   return true;
 }
 
@@ -274,6 +286,8 @@ void App::PumpEvents() {
         case PlatformAction::Kind::Resume: SetPaused(false); break;
         case PlatformAction::Kind::Quit: Quit(); break;
         case PlatformAction::Kind::Resized: UpdateSizes(); break;
+        case PlatformAction::Kind::Hover: world_->Service<InputState>().PointerAt(a.position); break;
+        case PlatformAction::Kind::Key: world_->Service<InputState>().KeyDown(a.key); break;
         case PlatformAction::Kind::None: break;
       }
     }
@@ -287,6 +301,8 @@ void App::StepFrame() {
   }
   world_->Step(clock_->NextDelta());
   for (auto& h : frameHooks_) h(*world_);
+  // Screenshots asked for during the frame show it whole.
+  if (Captures* c = world_->FindService<Captures>(); c && c->pendingScreenshots() > 0) c->TakeScreenshots();
   // A paused game (in the background) draws nothing; otherwise a frame is
   // presented only when its draw list differs from the one on screen.
   if (window_ && !paused() && frames_.Draw(renderer_, [this] { Draw(); })) {
@@ -329,6 +345,7 @@ void App::Quit() {
 bool App::Tap(Vec2 screenPoint) { return tap_ ? tap_(*world_, screenPoint) : false; }
 
 void App::Pointer(const PointerEvent& e) {
+  world_->Service<InputState>().PointerAt(e.position);
   if (pointer_) pointer_(*world_, e);
 }
 
@@ -370,29 +387,37 @@ void App::DrawMargins() {
   gfx::RenderSetViewport(renderer_, &view_);
 }
 
-bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
+SurfacePtr App::CaptureScreen(std::string* error) {
+  SurfacePtr shot;
   if (!renderer_) {
     *error = "no renderer";
-    return false;
+    return shot;
   }
   Draw();
   LogFirstFrame();
   frames_.Invalidate();  // the screen now holds what the capture drew
-  int rc;
   if (surface_) {
     SDL_RenderFlush(renderer_);
-    rc = IMG_SavePNG(surface_, file.string().c_str());
-  } else {
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888);
-    if (!shot) {
-      *error = SDL_GetError();
-      return false;
-    }
-    rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch);
-    if (rc == 0) rc = IMG_SavePNG(shot, file.string().c_str());
-    SDL_FreeSurface(shot);
+    shot.reset(SDL_DuplicateSurface(surface_));
+    if (!shot) *error = SDL_GetError();
+    return shot;
   }
-  if (rc != 0) {
+  shot.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888));
+  if (!shot) {
+    *error = SDL_GetError();
+    return shot;
+  }
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) != 0) {
+    *error = SDL_GetError();
+    shot.reset();
+  }
+  return shot;
+}
+
+bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
+  auto shot = CaptureScreen(error);
+  if (!shot) return false;
+  if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
     *error = "cannot write " + file.string() + ": " + SDL_GetError();
     return false;
   }

@@ -49,6 +49,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (noValue()) cl.verbose = true;
     } else if (opt == "--headless") {
       if (noValue()) cl.app.headless = true;
+    } else if (opt == "--dev") {
+      if (noValue()) cl.app.development = true;
+    } else if (opt == "--url-opener") {
+      if (takeValue()) {
+        if (value.find_first_not_of(" \t") == std::string::npos) cl.error = "--url-opener needs a command";
+        cl.app.urlOpener = value;
+      }
     } else if (opt == "--script") {
       if (takeValue()) {
         if (value.empty()) cl.error = "--script needs a file";
@@ -119,9 +126,13 @@ std::string CommandLineUsage(const std::string& program, const std::string& scen
          "  --size WxH           screen size in pixels (window 540x960, headless 1080x1920)\n"
          "  --assets DIR         asset folder (default: the build's, or assets/ next to the program)\n"
          "  --scene NAME         first scene to open (" + sceneHelp + ")\n"
+         "  --dev                development run: the capture aids of the scene work (screenshot key,\n"
+         "                       texture snapshots, finger cursor)\n"
+         "  --url-opener CMD     open web addresses with CMD (the address is its last argument, no shell)\n"
+         "                       instead of the system's browser; headless runs open none without it\n"
          "driver commands, one a line (# starts a comment):\n"
          "  wait SECONDS | frames N | tap PATH | tap-at X Y | drag X1 Y1 X2 Y2 SECONDS | pause | resume\n"
-         "  screenshot FILE.png | state [PATH ...] | lang CODE | seed N | quit\n";
+         "  screenshot FILE.png | snapshot PATH | state [PATH ...] | lang CODE | seed N | quit\n";
 }
 
 }  // namespace engine

@@ -15,20 +15,6 @@ void SetError(std::string* error, std::string what, const std::filesystem::path&
   if (error) *error = std::move(what) + " " + path.string() + ": " + std::strerror(err);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 bool FsyncRetry(int fd) {
   while (::fsync(fd) != 0) {
@@ -58,6 +44,21 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 int CreateTempFileFor(const std::filesystem::path& path, std::filesystem::path& tmp, std::string* error) {
   for (int attempt = 0; attempt < 16; ++attempt) {

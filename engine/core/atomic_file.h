@@ -42,6 +42,10 @@ int RemoveStaleTempFiles(const std::filesystem::path& folder);
 // Whether a file can be created in `folder` (tried, not guessed from the mode bits).
 bool FolderIsWritable(const std::filesystem::path& folder, std::string* error = nullptr);
 
+// Writes all of `bytes` to an open descriptor, retrying short writes and
+// interrupted calls. False (errno set) on failure.
+bool WriteAll(int fd, std::string_view bytes);
+
 enum class ReadFileStatus { Ok, Missing, TooLarge, Error };
 
 // Reads the whole file into `out`. Files larger than `maxBytes` are not read.

@@ -72,6 +72,9 @@ class GameManager : public engine::Component {
   // tutorial runs any more.
   void WhenStarted(std::function<void()> fn);
   bool isSaving() const { return saving; }
+  // The main canvas of the screen fitting, where overlays and prompts go
+  // (the root's own "Canvas" child when the fitting names none).
+  engine::GameObject* OverlayParent() const;
 
  private:
   void onLoaded();
@@ -83,7 +86,6 @@ class GameManager : public engine::Component {
   void AddThanks();
   void RemoveThanks();
   void SaveGame();
-  engine::GameObject* OverlayParent() const;
   void MarkStarted();
   void FindSceneManagers();
 
