@@ -39,6 +39,9 @@
 #include "game/store/counter.h"
 #include "game/store/customers/customer.h"
 #include "game/store/customers/customer_manager.h"
+#include "game/store/owl/attract_customer_ui.h"
+#include "game/store/owl/owl.h"
+#include "game/store/owl/owl_fly.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table.h"
 #include "game/store/tables/potion_table_manager.h"
@@ -110,4 +113,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<CoinFX>("CoinFX");
   registry.Register<GemFX>("GemFX");
   registry.Register<Clock>("Clock");
+  registry.Register<Owl>("Owl");
+  registry.Register<OwlFly>("OwlFly");
+  registry.Register<AttractCustomerUI>("AttractCustomerUI");
 }

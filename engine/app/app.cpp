@@ -3,10 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "engine/platform/environment.h"
@@ -113,6 +115,43 @@ bool App::TakeDataDir(std::string* error) {
   return true;
 }
 
+bool IsSoftwareGlRenderer(const std::string& glRenderer) {
+  std::string r = glRenderer;
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swr ", "lavapipe"})
+    if (r.find(name) != std::string::npos) return true;
+  return false;
+}
+
+namespace {
+
+// The GL_RENDERER string of an OpenGL renderer; empty for other renderers.
+std::string CurrentGlRenderer(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return {};
+  if (std::strncmp(info.name, "opengl", 6) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get) return {};
+  const unsigned char* s = get(0x1F01);  // GL_RENDERER
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+// Whether the machine shows a GPU to draw with (a DRM render node, or the
+// proprietary driver's device). Elsewhere than Linux, assumed.
+bool HasGpuDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 bool App::Init(std::string* error) {
   if (!TakeDataDir(error)) return false;
   // Stop signals are ours (InstallStopSignals): a stop must pause and save first.
@@ -146,16 +185,39 @@ bool App::Init(std::string* error) {
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
     if (w <= 0 || h <= 0) w = kWindowW, h = kWindowH;
+    using WR = AppOptions::WindowRenderer;
+    // A render driver named through SDL's own setting is taken as asked.
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    const bool automatic = options_.windowRenderer == WR::Auto && !(asked && *asked);
+    // Without a GPU device OpenGL can only be a software rasteriser: not even
+    // tried, so its libraries never load.
+    bool software = options_.windowRenderer == WR::Software || (automatic && !HasGpuDevice());
+    if (software && automatic) LogDebug("no GPU device: drawing with the software renderer");
+    // The software renderer presents straight into the window's surface, not through an OpenGL framebuffer.
+    if (software) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       *error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
-    // Vsync where the renderer offers it; the pacer holds the rate where it does not.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!software) {
+      // Vsync where the renderer offers it; the pacer holds the rate where it does not.
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (renderer_ && automatic) {
+      std::string gl = CurrentGlRenderer(renderer_);
+      if (IsSoftwareGlRenderer(gl)) {
+        LogDebug("OpenGL is a software rasteriser (" + gl + "): drawing with the software renderer");
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+      }
+    }
+    if (!renderer_) {
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
   if (!renderer_) {
     *error = std::string("cannot make the renderer: ") + SDL_GetError();

@@ -53,7 +53,15 @@ struct AppOptions {
   // Outputs wider than this (width / height) get the centred picture as well,
   // square ones included; 0: only outputs wider than tall.
   float widestAspect = 0;
+  // How a window draws: Auto takes the accelerated renderer unless its OpenGL
+  // is a software rasteriser (then SDL's software renderer presenting to the
+  // window's surface costs a fraction of the CPU); the others force one.
+  enum class WindowRenderer { Auto, Accelerated, Software };
+  WindowRenderer windowRenderer = WindowRenderer::Auto;
 };
+
+// Whether an OpenGL renderer string names a rasteriser that runs on the CPU.
+bool IsSoftwareGlRenderer(const std::string& glRenderer);
 
 // One running program: SDL, the window (or the headless surface), the
 // renderer, the World, its clock, and the frame loop. Init fills the world's

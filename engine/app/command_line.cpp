@@ -47,6 +47,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (noValue()) cl.help = true;
     } else if (opt == "--verbose") {
       if (noValue()) cl.verbose = true;
+    } else if (opt == "--renderer") {
+      if (takeValue()) {
+        using WR = AppOptions::WindowRenderer;
+        if (value == "auto") cl.app.windowRenderer = WR::Auto;
+        else if (value == "accelerated") cl.app.windowRenderer = WR::Accelerated;
+        else if (value == "software") cl.app.windowRenderer = WR::Software;
+        else cl.error = "--renderer takes auto, accelerated or software, not \"" + value + "\"";
+      }
     } else if (opt == "--headless") {
       if (noValue()) cl.app.headless = true;
     } else if (opt == "--dev") {
@@ -116,6 +124,8 @@ std::string CommandLineUsage(const std::string& program, const std::string& scen
   return "usage: " + program + " [options]\n"
          "  --help               show this text\n"
          "  --verbose            also write the debug lines to the log\n"
+         "  --renderer KIND      window drawing: auto (software when OpenGL is a software rasteriser),\n"
+         "                       accelerated or software\n"
          "  --headless           run without a window (software renderer, stepped clock, no sound);\n"
          "                       driver commands come from --script or standard input\n"
          "  --script FILE        run the driver commands in FILE\n"

@@ -1,5 +1,7 @@
 #include "engine/core/atomic_file.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -101,12 +103,35 @@ std::optional<std::filesystem::path> WriteTempFile(const std::filesystem::path& 
   return tmp;
 }
 
+namespace {
+thread_local FolderSyncBatch* currentBatch = nullptr;
+}  // namespace
+
+FolderSyncBatch::FolderSyncBatch() : outer_(currentBatch) { currentBatch = this; }
+
+FolderSyncBatch::~FolderSyncBatch() {
+  Flush();
+  currentBatch = outer_;
+}
+
+void FolderSyncBatch::Flush() {
+  for (const auto& folder : folders_) SyncFolder(folder);
+  folders_.clear();
+}
+
 bool CommitTempFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     int err = errno;
     ::unlink(from.c_str());
     SetError(error, "cannot replace", to, err);
     return false;
+  }
+  if (FolderSyncBatch* batch = currentBatch) {
+    while (batch->outer_) batch = batch->outer_;
+    std::filesystem::path folder = to.parent_path();
+    if (std::find(batch->folders_.begin(), batch->folders_.end(), folder) == batch->folders_.end())
+      batch->folders_.push_back(std::move(folder));
+    return true;
   }
   SyncFolder(to.parent_path());
   return true;

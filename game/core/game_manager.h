@@ -20,6 +20,7 @@ class Caldron;
 class BottleCrate;
 class PlantManager;
 class ProductManager;
+class Owl;
 class Tutorial;
 
 // The game root on the persistent object "Main": the single instance through
@@ -51,6 +52,7 @@ class GameManager : public engine::Component {
   engine::Ref<BottleCrate> bottleCrate;            // on "Scene/Brewing/BottleCrate"
   engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
   engine::Ref<PlantManager> plant;                 // on "Scene" or below
+  engine::Ref<Owl> owl;                            // the owl's perch, under "Scene"
 
   engine::Ref<Tutorial> tut;  // the tutorial while it runs
   bool isWand = false;

@@ -432,11 +432,38 @@ TEST(CommandLine, BadOptionsSayWhy) {
       {{"--device-lang", "english"}, "--device-lang needs two letters"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--data-dir="}, "--data-dir needs a folder"},
+      {{"--renderer", "gpu"}, "--renderer takes auto, accelerated or software"},
   };
   for (const Case& c : cases) {
     std::string err = ParseCommandLine(c.args).error;
     EXPECT_NE(err.find(c.fault), std::string::npos) << c.args[0] << ": " << err;
   }
+}
+
+TEST(CommandLine, RendererChoice) {
+  using WR = AppOptions::WindowRenderer;
+  EXPECT_EQ(ParseCommandLine({}).app.windowRenderer, WR::Auto);
+  EXPECT_EQ(ParseCommandLine({"--renderer", "software"}).app.windowRenderer, WR::Software);
+  EXPECT_EQ(ParseCommandLine({"--renderer=accelerated"}).app.windowRenderer, WR::Accelerated);
+  EXPECT_EQ(ParseCommandLine({"--renderer", "auto"}).app.windowRenderer, WR::Auto);
+}
+
+// OpenGL renderer strings: the rasterisers that run on the CPU, and GPUs.
+TEST(WindowRenderer, SoftwareGlRenderersAreKnownByName) {
+  struct Case {
+    const char* gl;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa X11 swrast", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"NVIDIA GeForce GTX 1650/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareGlRenderer(c.gl), c.software) << c.gl;
 }
 
 }  // namespace
