@@ -336,7 +336,9 @@ TEST_F(TutorialTest, EachStepShowsItsTextInThePlayersLanguageAndEnglishForAnyOth
   for (const char* lang : {"TH", "EN", "ES", "FR"})
     for (int n = 1; n <= 6; ++n) {
       EXPECT_FALSE(tut()->StepText(n, lang).empty()) << lang << n;
-      if (std::string(lang) != "EN") EXPECT_NE(tut()->StepText(n, lang), tut()->StepText(n, "EN")) << lang << n;
+      if (std::string(lang) != "EN") {
+        EXPECT_NE(tut()->StepText(n, lang), tut()->StepText(n, "EN")) << lang << n;
+      }
     }
 }
 
