@@ -26,7 +26,8 @@ void OnSignal(int) { g_stop = true; }
 
 const char* kUsage =
     "usage: potionshop-service (--data DIR | --postgres CONNINFO) [options]\n"
-    "  --data DIR          keep the SQLite database DIR/service.db (and the local secret)\n"
+    "  --data DIR          the service's folder: the SQLite database DIR/service.db (unless\n"
+    "                      --postgres is given) and the local secret\n"
     "  --postgres CONNINFO use PostgreSQL (libpq connection string) as the shared store\n"
     "  --listen HOST:PORT  address to listen on (default 127.0.0.1:0, a free port); loopback only\n"
     "                      unless --public-url is given\n"
@@ -110,8 +111,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (data.empty() == postgres.empty()) {
-    std::fprintf(stderr, "potionshop-service: give exactly one of --data and --postgres\n%s", kUsage);
+  if (data.empty() && postgres.empty()) {
+    std::fprintf(stderr, "potionshop-service: give --data, --postgres or both\n%s", kUsage);
     return 2;
   }
   if (!portFile.empty() && data.empty()) {
@@ -160,10 +161,8 @@ int main(int argc, char** argv) {
     if (!data.empty()) {
       fs::create_directories(data);
       fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace);
-      factory = SqliteFactory((fs::path(data) / "service.db").string());
-    } else {
-      factory = PostgresFactory(postgres);
     }
+    factory = postgres.empty() ? SqliteFactory((fs::path(data) / "service.db").string()) : PostgresFactory(postgres);
     auto storage = MakeSqlStorage(factory, static_cast<size_t>(connections));
     if (!portFile.empty()) {
       config.localSecret = LocalSecret(data);
@@ -201,7 +200,7 @@ int main(int argc, char** argv) {
       WritePrivateFile(portFile, info.dump() + "\n");
     }
     std::fprintf(stderr, "potionshop-service: listening on %s:%d (%s)\n", host.c_str(), bound,
-                 data.empty() ? "PostgreSQL" : "SQLite");
+                 postgres.empty() ? "SQLite" : "PostgreSQL");
     int64_t lastPurge = 0;
     const int64_t started = Now();
     while (!g_stop && server.is_running()) {

@@ -238,6 +238,7 @@ void PlayerService::WriteSession(Response& res, const Session& s, int status) {
 
 void PlayerService::Register(httplib::Server& server) {
   server.set_payload_max_length(kMaxFileBytes + 64 * 1024);
+  server.set_tcp_nodelay(true);  // small answers go out at once, not after a delayed ACK
   server.set_pre_routing_handler([this](const Request& req, Response& res) {
     lastRequest_.store(clock_());
     res.set_header("X-Content-Type-Options", "nosniff");
