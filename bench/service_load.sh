@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The player service under load on loopback, once on SQLite and once on PostgreSQL:
-# PLAYERS players (default 300) listing, uploading and downloading for SECONDS (default 30).
+# PLAYERS players (default 300) listing, uploading and downloading for RUN_SECONDS (default 30).
 #
 #   bash bench/service_load.sh [BUILD_DIR]     # default build/bench (its two targets built when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/bench}
 PLAYERS=${PLAYERS:-300}
-SECONDS_RUN=${SECONDS:-30}
+RUN_SECONDS=${RUN_SECONDS:-30}
 if [ ! -x "$BUILD/service/potionshop-service" ] || [ ! -x "$BUILD/bench/service_load" ]; then
   cmake --preset bench >/dev/null
   cmake --build --preset bench -j6 --target potionshop-service service_load >/dev/null
@@ -35,7 +35,7 @@ run() {  # engine name, service arguments...
   secret=$(python3 -c "import json,sys;print(json.load(open(sys.argv[1]))['secret'])" "$WORK/port")
   echo "== $name =="
   local rc=0
-  "$LOAD" --port "$port" --secret "$secret" --players "$PLAYERS" --seconds "$SECONDS_RUN" || rc=$?
+  "$LOAD" --port "$port" --secret "$secret" --players "$PLAYERS" --seconds "$RUN_SECONDS" || rc=$?
   kill "$SPID"; wait "$SPID" 2>/dev/null || true; SPID=""
   return $rc
 }
