@@ -56,7 +56,7 @@ std::string FormDecode(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '+') out += ' ';
-    else if (s[i] == '%' && i + 2 < s.size() + 0 && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+    else if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
       out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
       i += 2;
     } else out += s[i];
@@ -114,7 +114,7 @@ std::optional<int64_t> IfMatch(const Request& req) {
   std::string v = req.get_header_value("If-Match");
   if (v.rfind("W/", 0) == 0) v = v.substr(2);
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-  if (v.empty() || v.size() > 18 || !AllOf(v, "") ) return -1;
+  if (v.empty() || v.size() > 18) return -1;
   for (char c : v)
     if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
   return std::stoll(v);
@@ -239,6 +239,9 @@ void PlayerService::WriteSession(Response& res, const Session& s, int status) {
 void PlayerService::Register(httplib::Server& server) {
   server.set_payload_max_length(kMaxFileBytes + 64 * 1024);
   server.set_tcp_nodelay(true);  // small answers go out at once, not after a delayed ACK
+  // A client keeps its connection for many requests: reconnecting every few requests
+  // overflows the small listen backlog under load, and a dropped connect waits a second.
+  server.set_keep_alive_max_count(1000);
   server.set_pre_routing_handler([this](const Request& req, Response& res) {
     lastRequest_.store(clock_());
     res.set_header("X-Content-Type-Options", "nosniff");
@@ -396,18 +399,30 @@ void PlayerService::GetFile(const Request& req, Response& res) {
   res.set_content(std::move(file->second), "application/octet-stream");
 }
 
-void PlayerService::PutFile(const Request& req, Response& res) {
+std::optional<PlayerService::WriteTarget> PlayerService::TargetOf(const Request& req, Response& res) {
   auto player = PlayerOf(req, res);
-  if (!player) return;
-  std::string name = req.matches[1];
-  if (!ValidFileName(name)) return JsonError(res, 400, "badRequest", "bad file name");
-  auto ifMatch = IfMatch(req);
-  if (ifMatch && *ifMatch < 0) return JsonError(res, 400, "badRequest", "bad If-Match");
+  if (!player) return std::nullopt;
+  WriteTarget target{*player, req.matches[1], IfMatch(req)};
+  if (!ValidFileName(target.name)) {
+    JsonError(res, 400, "badRequest", "bad file name");
+    return std::nullopt;
+  }
+  if (target.ifMatch && *target.ifMatch < 0) {
+    JsonError(res, 400, "badRequest", "bad If-Match");
+    return std::nullopt;
+  }
+  return target;
+}
+
+void PlayerService::PutFile(const Request& req, Response& res) {
+  auto target = TargetOf(req, res);
+  if (!target) return;
+  const std::string& player = target->player;
   if (req.body.empty()) return JsonError(res, 400, "badRequest", "a file holds at least 1 byte");
   if (req.body.size() > kMaxFileBytes) return JsonError(res, 413, "tooLarge", "a file holds at most 1 MiB");
-  if (Limited(res, {{"write:player:" + *player, 10}, {"write:addr:" + Address(req), 60}})) return;
-  PutResult put = storage_.PutFile(*player, name, req.body, crypto::Sha256Hex(req.body), clock_(), ifMatch,
-                                   FileLimits{});
+  if (Limited(res, {{"write:player:" + player, 10}, {"write:addr:" + Address(req), 60}})) return;
+  PutResult put = storage_.PutFile(player, target->name, req.body, crypto::Sha256Hex(req.body), clock_(),
+                                   target->ifMatch, FileLimits{});
   switch (put.status) {
     case PutResult::Status::Conflict:
       return JsonError(res, 412, "conflict", "the file changed since that version");
@@ -422,14 +437,10 @@ void PlayerService::PutFile(const Request& req, Response& res) {
 }
 
 void PlayerService::DeleteFile(const Request& req, Response& res) {
-  auto player = PlayerOf(req, res);
-  if (!player) return;
-  std::string name = req.matches[1];
-  if (!ValidFileName(name)) return JsonError(res, 400, "badRequest", "bad file name");
-  auto ifMatch = IfMatch(req);
-  if (ifMatch && *ifMatch < 0) return JsonError(res, 400, "badRequest", "bad If-Match");
-  if (Limited(res, {{"write:player:" + *player, 10}, {"write:addr:" + Address(req), 60}})) return;
-  switch (storage_.DeleteFile(*player, name, ifMatch)) {
+  auto target = TargetOf(req, res);
+  if (!target) return;
+  if (Limited(res, {{"write:player:" + target->player, 10}, {"write:addr:" + Address(req), 60}})) return;
+  switch (storage_.DeleteFile(target->player, target->name, target->ifMatch)) {
     case Storage::DeleteStatus::NotFound: return JsonError(res, 404, "notFound", "no such file");
     case Storage::DeleteStatus::Conflict: return JsonError(res, 412, "conflict", "the file changed since that version");
     case Storage::DeleteStatus::Deleted: res.status = 204;

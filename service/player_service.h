@@ -63,6 +63,12 @@ class PlayerService {
   bool Limited(httplib::Response& res, const std::vector<std::pair<std::string, int>>& keys, bool page = false,
                bool oauth = false);
   std::optional<std::string> PlayerOf(const httplib::Request& req, httplib::Response& res);
+  // The player, the checked file name and If-Match of a write; nullopt with the error answered.
+  struct WriteTarget {
+    std::string player, name;
+    std::optional<int64_t> ifMatch;
+  };
+  std::optional<WriteTarget> TargetOf(const httplib::Request& req, httplib::Response& res);
   Session IssueSession(const std::string& playerId, const std::string& family);
   void WriteSession(httplib::Response& res, const Session& s, int status);
 

@@ -22,7 +22,6 @@ class PostgresConnection final : public SqlConnection {
   ~PostgresConnection() override { PQfinish(conn_); }
 
   std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& params) override {
-    conflict_ = false;
     std::vector<std::string> text(params.size());
     std::vector<const char*> values(params.size(), nullptr);
     std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
@@ -46,8 +45,6 @@ class PostgresConnection final : public SqlConnection {
     } clear{res};
     ExecStatusType st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-      const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-      conflict_ = state && std::strcmp(state, "23505") == 0;
       throw SqlError(std::string("postgres: ") + PQerrorMessage(conn_));
     }
     std::vector<SqlRow> rows;
@@ -80,11 +77,10 @@ class PostgresConnection final : public SqlConnection {
   }
   const char* BlobType() const override { return "BYTEA"; }
   const char* LockClause() const override { return " FOR UPDATE"; }
-  bool LastWasConflict() const override { return conflict_; }
+  bool Healthy() const override { return PQstatus(conn_) == CONNECTION_OK; }
 
  private:
   PGconn* conn_;
-  bool conflict_ = false;
 };
 
 }  // namespace

@@ -41,8 +41,8 @@ class SqlConnection {
   virtual void Rollback() = 0;
   virtual const char* BlobType() const = 0;
   virtual const char* LockClause() const = 0;
-  // True when the failure of the last statement was a unique-key clash.
-  virtual bool LastWasConflict() const = 0;
+  // False once the connection is lost (a restarted database server): the pool drops it.
+  virtual bool Healthy() const = 0;
 };
 
 using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;

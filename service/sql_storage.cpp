@@ -45,7 +45,8 @@ class Pool {
  private:
   void Release(std::unique_ptr<SqlConnection> c) {
     std::lock_guard lock(mu_);
-    idle_.push_back(std::move(c));
+    if (c->Healthy()) idle_.push_back(std::move(c));
+    else --open_;
     cv_.notify_one();
   }
   ConnectionFactory factory_;

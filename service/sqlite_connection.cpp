@@ -33,7 +33,6 @@ class SqliteConnection final : public SqlConnection {
   ~SqliteConnection() override { sqlite3_close(db_); }
 
   std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& params) override {
-    conflict_ = false;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
       throw SqlError(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
@@ -62,8 +61,6 @@ class SqliteConnection final : public SqlConnection {
       int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) {
-        conflict_ = sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE ||
-                    sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_PRIMARYKEY;
         throw SqlError(std::string("sqlite: ") + sqlite3_errmsg(db_));
       }
       SqlRow row;
@@ -86,11 +83,10 @@ class SqliteConnection final : public SqlConnection {
   }
   const char* BlobType() const override { return "BLOB"; }
   const char* LockClause() const override { return ""; }
-  bool LastWasConflict() const override { return conflict_; }
+  bool Healthy() const override { return true; }
 
  private:
   sqlite3* db_ = nullptr;
-  bool conflict_ = false;
 };
 
 }  // namespace
