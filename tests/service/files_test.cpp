@@ -112,6 +112,39 @@ TEST_P(FilesTest, UploadsAreLimitedPerPlayerWithRetryAfter) {
   EXPECT_EQ(Put(s, "system.sav", "next minute")->status, 200);
 }
 
+TEST_P(FilesTest, TwoProcessesRacingOnePlayerNeverPassTheFileLimit) {
+  ServiceConfig config;
+  config.rateScale = 100;
+  Start(config);
+  auto storage = OpenStorage();
+  PlayerService second(*storage, config, [this] { return now_.load(); });
+  httplib::Server server;
+  second.Register(server);
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  Session s = Anonymous();
+  std::atomic<int> created{0}, refused{0}, other{0};
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 12; ++i) {
+    writers.emplace_back([&, i] {
+      httplib::Client c("127.0.0.1", i % 2 ? port : port_);
+      auto res = c.Put(("/v1/files/f" + std::to_string(i)).c_str(), Bearer(s.accessToken), "bytes",
+                       "application/octet-stream");
+      int status = res ? res->status : 0;
+      (status == 201 ? created : status == 413 ? refused : other)++;
+    });
+  }
+  for (auto& w : writers) w.join();
+  server.stop();
+  serving.join();
+  EXPECT_EQ(created.load(), 5);
+  EXPECT_EQ(refused.load(), 7);
+  EXPECT_EQ(other.load(), 0);
+  EXPECT_EQ(json::parse(Http().Get("/v1/files", Bearer(s.accessToken))->body)["files"].size(), 5u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FilesTest, testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace

@@ -83,8 +83,7 @@ void ServiceTest::SetUp() {
 void ServiceTest::Start(ServiceConfig config) {
   Stop();
   storage_.reset();
-  auto factory = pg_ ? PostgresFactory(pg_->Conninfo()) : SqliteFactory(dir_ + "/service.db");
-  storage_ = MakeSqlStorage(factory, 4);
+  storage_ = OpenStorage();
   service_ = std::make_unique<PlayerService>(*storage_, config, [this] { return now_.load(); });
   server_ = std::make_unique<httplib::Server>();
   service_->Register(*server_);
@@ -94,6 +93,11 @@ void ServiceTest::Start(ServiceConfig config) {
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
   client_->set_read_timeout(30, 0);
+}
+
+std::unique_ptr<Storage> ServiceTest::OpenStorage() {
+  auto factory = pg_ ? PostgresFactory(pg_->Conninfo()) : SqliteFactory(dir_ + "/service.db");
+  return MakeSqlStorage(factory, 4);
 }
 
 void ServiceTest::Stop() {

@@ -43,6 +43,8 @@ class ServiceTest : public testing::TestWithParam<Engine> {
   // Builds the service with `config` (SetUp uses the defaults).
   void Start(ServiceConfig config = {});
   void Stop();
+  // Another storage on the same database, as a second service process would open it.
+  std::unique_ptr<Storage> OpenStorage();
 
   httplib::Client& Http() { return *client_; }
   httplib::Headers Bearer(const std::string& token) const { return {{"Authorization", "Bearer " + token}}; }
