@@ -87,6 +87,26 @@ TEST_P(SessionTest, SignInsAreLimitedPerAddressWithRetryAfter) {
   EXPECT_EQ(Http().Post("/v1/players/anonymous", "", "application/json")->status, 201);
 }
 
+TEST_P(SessionTest, AddressLimitsFollowTheProxysForwardedAddressOnlyWhenTrusted) {
+  auto signIns = [&](const std::string& from) {
+    int ok = 0;
+    for (int i = 0; i < 31; ++i)
+      ok += Http().Post("/v1/players/anonymous", httplib::Headers{{"X-Forwarded-For", from}}, "", "application/json")
+                ->status == 201;
+    return ok;
+  };
+  // Without a trusted proxy a made-up X-Forwarded-For changes nothing: one address, one limit.
+  EXPECT_EQ(signIns("198.51.100.1") + signIns("198.51.100.2"), 30);
+
+  ServiceConfig behindProxy;
+  behindProxy.trustForwardedFor = true;
+  Start(behindProxy);
+  now_ += 60;
+  // Behind the proxy each player's address has its own limit; the proxy's own entry is the last one.
+  EXPECT_EQ(signIns("203.0.113.7"), 30);
+  EXPECT_EQ(signIns("forged, 203.0.113.8"), 30);
+}
+
 TEST_P(SessionTest, LocalModeWantsItsSecretAndALoopbackHost) {
   ServiceConfig config;
   config.localSecret = "local-secret-0123456789";
