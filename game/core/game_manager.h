@@ -22,6 +22,7 @@ class PlantManager;
 class ProductManager;
 class Cat;
 class Owl;
+class Tutorial;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -55,7 +56,7 @@ class GameManager : public engine::Component {
   engine::Ref<PlantManager> plant;                 // on "Scene" or below
   engine::Ref<Owl> owl;                            // the owl's perch, under "Scene"
 
-  engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs
+  engine::Ref<Tutorial> tut;  // the tutorial while it runs
   bool isWand = false;
   SaveManager* save = nullptr;
 
@@ -81,6 +82,7 @@ class GameManager : public engine::Component {
 
  private:
   void onLoaded();
+  void PlaceTutorial();
   void onSaved();
   void CheckTitleOpen();
   void FadeTitleOut();

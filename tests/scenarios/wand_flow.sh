@@ -49,11 +49,11 @@ def to_screen(x, y):  # driver taps count pixels from the top left
 witch = s["objects"]["Witches/Witch"]["position"]
 origin = (witch[0] + 1.2, witch[1] + 0.9)  # about the wand's tip
 
-cmd("tap Main/Canvas/HUD/Left/WandButton")
-s = state("Witches/Witch/Wand", "Main/Canvas/HUD/Left/WandButton")
+cmd("tap Main/Canvas/Panel/Left/WandButton")
+s = state("Witches/Witch/Wand", "Main/Canvas/Panel/Left/WandButton")
 if not s["objects"]["Witches/Witch/Wand"]["active"]:
     fail("the switch did not show the wand")
-if comp(s["objects"]["Main/Canvas/HUD/Left/WandButton"], "Image")["sprite"] != "ui/wand_button_on":
+if comp(s["objects"]["Main/Canvas/Panel/Left/WandButton"], "Image")["sprite"] != "ui/wand_button_on":
     fail("the button did not take its on sprite")
 t_on = s["time"]
 cmd("screenshot " + f"{out}/wand-on-{size}.png")
@@ -185,7 +185,7 @@ if not over_tables:
     fail(f"no unshot demon crossed the tables: {[round(c[0], 1) for c in crossings]}")
 
 # Wand mode off: the ones on their way fly on, no new one comes.
-cmd("tap Main/Canvas/HUD/Left/WandButton")
+cmd("tap Main/Canvas/Panel/Left/WandButton")
 cmd("wait 6")
 for _ in range(30):
     cmd("wait 1")
