@@ -41,6 +41,9 @@ state Camera Main/Canvas/Tutorial
 pause
 state
 resume
+# Play has started: the wand notice comes, and closes after 5 s.
+wait 5.1
+tap Main/Canvas/WandBox/Box/Close
 drag 540 1500 540 1100 0.25
 wait 1
 state Camera
