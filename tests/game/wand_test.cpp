@@ -255,7 +255,9 @@ TEST_F(WandTest, GemsFollowTheCoinsAndDrawNoNumberAboveNineteenThousand) {
     for (uint64_t seed = 1; seed < 200; ++seed) {
       Random r(seed), untouched(seed);
       seen.insert(Devil2::GemsFor(c.money, r));
-      if (c.money > 19999) EXPECT_EQ(r.Value(), untouched.Value()) << c.money;  // no draw was made
+      if (c.money > 19999) {
+        EXPECT_EQ(r.Value(), untouched.Value()) << c.money;  // no draw was made
+      }
     }
     EXPECT_EQ(seen, c.expected) << c.money;
   }
