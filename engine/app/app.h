@@ -12,6 +12,7 @@
 #include "engine/app/frame_pacer.h"
 #include "engine/core/folder_lock.h"
 #include "engine/core/math.h"
+#include "engine/platform/device.h"
 #include "engine/platform/input_events.h"
 #include "engine/platform/pause_debouncer.h"
 #include "engine/render/draw_list.h"
@@ -41,6 +42,7 @@ struct AppOptions {
   bool allowWindowWithoutDisplay = false;
   std::optional<uint64_t> seed;
   std::string deviceLanguage;  // a language code or locale name; empty: the system locale
+  DeviceReport device;         // facts reported in place of the machine's (dpi, memory, ...)
   // Width / height of the game's picture on an output wider than tall: the
   // picture is centred with margins beside it. 0 fills the whole output.
   float portraitAspect = 0;

@@ -1,6 +1,7 @@
 #include "game/ui/ui_components.h"
 
 #include "engine/scene/component_registry.h"
+#include "game/ui/settings/setting.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
@@ -18,4 +19,5 @@ void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ItemBox>("ItemBox");
   registry.Register<ItemSlot>("ItemSlot");
   registry.Register<TableBox>("TableBox");
+  registry.Register<Setting>("Setting");
 }

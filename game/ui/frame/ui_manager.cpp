@@ -14,6 +14,7 @@
 #include "game/ui/unlocks/potion_box.h"
 #include "game/ui/looks/item_box.h"
 #include "game/ui/looks/table_box.h"
+#include "game/ui/settings/setting.h"
 
 using namespace engine;
 
@@ -32,6 +33,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("alertBox", alertBox);
   v.Field("tableBox", tableBox);
   v.Field("itemFX", itemFX);
+  v.Field("setting", setting);
 }
 
 void UIManager::Init() {
@@ -47,6 +49,7 @@ void UIManager::Init() {
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
   if (tableBox) tableBox->Init();
+  if (setting) setting->Init();  // labels the settings box and hides it
 }
 
 void UIManager::CheckAvailableBuy() {

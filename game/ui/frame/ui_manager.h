@@ -19,6 +19,7 @@ class BarrelUI;
 class FertilizerUI;
 class ItemBox;
 class TableBox;
+class Setting;
 
 // The hub of the screen canvas on the game root's child "Canvas": links to
 // every box, bar and popup, initialised in one fixed order at start-up, and
@@ -39,6 +40,7 @@ class UIManager : public engine::Component {
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
   engine::Ref<TableBox> tableBox;      // one-or-all tables question
   engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
+  engine::Ref<Setting> setting;        // settings box
 
   void Visit(engine::FieldVisitor& v) override;
   void Init();
