@@ -32,7 +32,7 @@ export SDL_AUDIODRIVER=dummy
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "n/a"; else if (NR % 2) print a[(NR+1)/2]; else printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}'; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-# Milliseconds from the launch to the game's "first frame drawn" line.
+# Milliseconds from the launch to the game's "first frame drawn" line (written with --verbose).
 first_frame_ms() {
   local start=$1 log=$2
   awk -v t="$start" '/first frame drawn at unix ms/ {printf "%.0f\n", $NF - t; exit}' "$log"
@@ -44,9 +44,9 @@ printf 'frames 1\nscreenshot %s/shot.png\n' "$WORK" > "$WORK/first.txt"
 cold=() warm=()
 for i in $(seq "$RUNS"); do
   rm -rf "$WORK/data"
-  t=$(now_ms); "$GAME" --headless --script "$WORK/first.txt" --data-dir "$WORK/data" 2> "$WORK/log" >/dev/null
+  t=$(now_ms); "$GAME" --headless --verbose --script "$WORK/first.txt" --data-dir "$WORK/data" 2> "$WORK/log" >/dev/null
   cold+=("$(first_frame_ms "$t" "$WORK/log")")
-  t=$(now_ms); "$GAME" --headless --script "$WORK/first.txt" --data-dir "$WORK/data" 2> "$WORK/log" >/dev/null
+  t=$(now_ms); "$GAME" --headless --verbose --script "$WORK/first.txt" --data-dir "$WORK/data" 2> "$WORK/log" >/dev/null
   warm+=("$(first_frame_ms "$t" "$WORK/log")")
 done
 echo "first drawn frame, headless 1080x1920, first start (no rasters, no save): $(printf '%s\n' "${cold[@]}" | median) ms"
@@ -75,14 +75,14 @@ fi
 printf 'frames 1\nquit\n' > "$WORK/one.txt"
 win=()
 for i in $(seq "$RUNS"); do
-  t=$(now_ms); "$GAME" --script "$WORK/one.txt" --data-dir "$WORK/data" 2> "$WORK/log" >/dev/null
+  t=$(now_ms); "$GAME" --verbose --script "$WORK/one.txt" --data-dir "$WORK/data" 2> "$WORK/log" >/dev/null
   win+=("$(first_frame_ms "$t" "$WORK/log")")
 done
 echo "first drawn frame, window 540x960: $(printf '%s\n' "${win[@]}" | median) ms"
 
 # CPU over 10 s: a run with 10 s more (live, or paused) minus a run without them.
 cpu_run() {  # script -> "cpu_seconds wall_seconds presented"
-  /usr/bin/time -f '%U %S %e' -o "$WORK/time" "$GAME" --script "$1" --data-dir "$WORK/data" 2> "$WORK/log" >/dev/null
+  /usr/bin/time -f '%U %S %e' -o "$WORK/time" "$GAME" --verbose --script "$1" --data-dir "$WORK/data" 2> "$WORK/log" >/dev/null
   local presented
   presented=$(awk '/window frames:/ {for (i = 1; i <= NF; ++i) if ($i == "presented,") print $(i-1)}' "$WORK/log")
   awk -v p="${presented:-0}" '{printf "%.3f %.3f %s\n", $1 + $2, $3, p}' "$WORK/time"

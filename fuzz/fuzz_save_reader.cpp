@@ -78,6 +78,24 @@ void SeedCorpus(const fs::path& corpus) {
   for (const auto& [name, map] : {std::pair{"payload-played", played}, std::pair{"payload-keyless", nlohmann::json{{"x", 1}}}}) {
     std::ofstream(corpus / name, std::ios::binary) << '\x01' << map.dump();
   }
+  // Payloads just past the parse's bounds and the record reader's, so the
+  // mutator starts from the edges: nesting one level too deep, an array of one
+  // entry too many, a look map of one key more than a record takes.
+  using engine::saveformat::kMaxDepth;
+  using engine::saveformat::kMaxEntries;
+  std::string record = played["system"].dump();
+  record.pop_back();
+  auto payload = [&](const std::string& extra) { return "\x01{\"system\":" + record + "," + extra + "}}"; };
+  std::string list = "\"bottles\":[0";
+  for (std::size_t i = 0; i < kMaxEntries; ++i) list += ",0";
+  std::string looks = "\"upgradeData\":{\"k0\":{}";
+  for (std::size_t i = 1; i <= 1000; ++i) looks += ",\"k" + std::to_string(i) + "\":{}";
+  const std::pair<const char*, std::string> edges[] = {
+      {"payload-deep", payload("\"x\":" + std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']'))},
+      {"payload-long-list", payload(list + "]")},
+      {"payload-wide-looks", payload(looks + "}")},
+  };
+  for (const auto& [name, bytes] : edges) std::ofstream(corpus / name, std::ios::binary) << bytes;
   fs::remove(Folder() / "seed.sav", ec);
   fs::remove(Folder() / "seed.sav.bak", ec);
 }

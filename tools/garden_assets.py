@@ -26,40 +26,15 @@ def svg(name, w, h, body):
 
 
 def ground():
-    # 16 x 34 units from the store's ground down past the bottom of the strip.
-    w, h = 1600, 3400
-    rnd = random.Random(7)
-    parts = [f'<rect x="0" y="0" width="{w}" height="{h}" fill="#4a7246"/>',
-             f'<rect x="0" y="0" width="{w}" height="820" fill="#4e7a4a"/>',
-             f'<rect x="0" y="2300" width="{w}" height="{h - 2300}" fill="#416840"/>']
-    # The path from the shop down to the garden gate, then between the beds.
-    parts.append(f'<path d="M690 0L910 0L900 880L700 880Z" fill="#b08a5e" {LINE}/>')
-    parts.append(f'<path d="M700 880L900 880L930 2240L670 2240Z" fill="#9c7a54" {LINE}/>')
-    for i in range(14):
-        y = 940 + i * 92
-        parts.append(f'<ellipse cx="{800 + (i % 2) * 30 - 15}" cy="{y}" rx="46" ry="18" fill="#b89a70" {LINE}/>')
-    # Tufts and flowers, kept off the beds and the path.
-    for _ in range(60):
-        x, y = rnd.randint(20, w - 40), rnd.randint(20, h - 40)
-        if 250 < x < 1350 and 850 < y < 2300:
-            continue
-        if 660 < x < 940:
-            continue
-        parts.append(f'<path d="M{x} {y}Q{x + 4} {y - 30} {x + 14} {y - 34}Q{x + 18} {y - 14} {x + 22} {y - 36}'
-                     f'Q{x + 32} {y - 30} {x + 36} {y}Z" fill="#6fa35f" {LINE}/>')
-    colours = ["#e58a6b", "#f6c945", "#b7a4e0", "#8fd3c7"]
-    for i in range(26):
-        x, y = rnd.randint(30, w - 30), rnd.randint(30, h - 30)
-        if 250 < x < 1350 and 850 < y < 2300 or 660 < x < 940:
-            continue
-        parts.append(f'<circle cx="{x}" cy="{y}" r="12" fill="{colours[i % 4]}" {LINE}/><circle cx="{x}" cy="{y}" r="4" fill="#fff3c4"/>')
-    # A pond below the beds.
-    parts.append(f'<ellipse cx="1160" cy="2760" rx="250" ry="120" fill="#2f8f83" {LINE}/>')
-    parts.append('<ellipse cx="1120" cy="2735" rx="150" ry="55" fill="#4fb3a5"/>')
-    parts.append(f'<ellipse cx="1040" cy="2780" rx="40" ry="16" fill="#6fa35f" {LINE}/>')
-    parts.append(f'<ellipse cx="380" cy="2860" rx="120" ry="60" fill="#7a6a8c" {LINE}/>')
-    parts.append('<ellipse cx="360" cy="2845" rx="70" ry="26" fill="#9c8cb0"/>')
-    svg("ground", w, h, "\n".join(parts))
+    # The grass and the path are the scene's ground tiles (tools/ground_assets.py);
+    # the garden adds its pond and a rock below the beds.
+    svg("pond", 520, 260, "\n".join([
+        f'<ellipse cx="260" cy="130" rx="250" ry="120" fill="#2f8f83" {LINE}/>',
+        '<ellipse cx="220" cy="105" rx="150" ry="55" fill="#4fb3a5"/>',
+        f'<ellipse cx="140" cy="150" rx="40" ry="16" fill="#6fa35f" {LINE}/>']))
+    svg("rock", 260, 140, "\n".join([
+        f'<ellipse cx="130" cy="70" rx="120" ry="60" fill="#7a6a8c" {LINE}/>',
+        '<ellipse cx="110" cy="55" rx="70" ry="26" fill="#9c8cb0"/>']))
 
 
 def bed():
@@ -217,12 +192,14 @@ def templates():
             {"type": "PlantManager", "plants": ["./Bed0", "./Bed1"]},
             {"type": "NavGrid", "min": [-7, -34], "max": [7, -22.2], "cellSize": 0.1, "agentRadius": 0.3}],
         "children": [
-            {"name": "Ground", "position": [0, -29.7], "components": [sr("garden/ground", order=-2)]},
+            {"name": "Ground", "children": [
+                {"name": "Pond", "position": [3.6, -40.3], "components": [sr("garden/pond", order=-2)]},
+                {"name": "Rock", "position": [-4.2, -41.3], "components": [sr("garden/rock", order=-2)]}]},
             {"name": "Fences", "children": fences},
-            {"name": "MoleHome", "position": [-5.0, -23.6], "scale": [0.9, 0.9],
+            {"name": "MoleHome", "position": [-5.2, -26.2], "scale": [0.9, 0.9],
              "components": [sr("garden/mole_home", "Default", 0)]},
             bed_obj(0), bed_obj(1),
-            {"name": "Mole", "position": [-3.9, -23.9],
+            {"name": "Mole", "position": [-3.9, -26.5],
              "components": [
                  {"type": "NavAgent", "maxSpeed": 3.2, "endReachedDistance": 0.1, "canMove": False, "updateRotation": False},
                  {"type": "Mole", "spriteRenderer": "./Mole/Body/Picture", "animations": ["mole_idle", "mole_walk", "mole_dig"]},

@@ -88,6 +88,10 @@ def main():
             if pivot:
                 sprites[item["image"]] = {"pivot": pivot}
     outfits = json.load(open(os.path.join(ASSETS, "data", "outfits.json")))
+    # Every outfit picture stands on the witch's feet, like her own body.
+    for part in outfits.values():
+        for piece in part.get("pieces", []):
+            sprites[piece["sprite"]] = {"pivot": [0.5, 0]}
     for part in OUTFIT_OBJECT_PARTS:
         for piece in outfits.get(part, {}).get("pieces", []):
             if piece.get("obj"):

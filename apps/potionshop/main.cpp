@@ -47,7 +47,7 @@ bool IsSceneName(const std::string& name, const std::filesystem::path& assetDir)
   return std::filesystem::is_regular_file(assetDir / "scenes" / (name + ".json"), ec);
 }
 
-int Run(engine::CommandLine& cl, std::ifstream& script, const std::string& program);
+int Run(engine::CommandLine& cl, const std::vector<engine::DriverCommand>& script, const std::string& program);
 
 // The build's asset folder, else assets/ next to the program (a copied build).
 std::filesystem::path DefaultAssetDir() {
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
   engine::CommandLine cl = engine::ParseCommandLine(args);
   const std::string program = "potionshop";
   if (!cl.error.empty()) {
-    std::cerr << program << ": " << cl.error << "\n" << engine::CommandLineUsage(program, kSceneHelp);
+    std::cerr << program << ": " << engine::EscapeControlBytes(cl.error) << "\n"
+              << engine::CommandLineUsage(program, kSceneHelp);
     return 2;
   }
   if (cl.help) {
@@ -76,43 +77,53 @@ int main(int argc, char** argv) {
 
   engine::SetDebugLogging(cl.verbose);
 
-  std::ifstream script;
+  // A script is checked whole before anything starts: a bad line runs nothing.
+  std::vector<engine::DriverCommand> script;
   if (!cl.script.empty()) {
+    const std::string shown = engine::EscapeControlBytes(cl.script);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(cl.script, ec)) {
-      std::cerr << program << ": the script " << cl.script << " is not a readable file\n";
-      return 2;
+      std::cerr << program << ": the script \"" << shown << "\" is not a readable file\n";
+      return engine::kDriverBadLine;
     }
-    script.open(cl.script);
-    if (!script) {
-      std::cerr << program << ": cannot read the script " << cl.script << "\n";
-      return 2;
+    std::ifstream in(cl.script);
+    if (!in) {
+      std::cerr << program << ": cannot read the script \"" << shown << "\"\n";
+      return engine::kDriverBadLine;
+    }
+    try {
+      script = engine::ParseDriverScript(in);
+    } catch (const engine::DriverError& e) {
+      std::cerr << e.what() << "\n";
+      return engine::kDriverBadLine;
     }
   }
 
   cl.app.title = "Potion Shop";
-  // The shop is drawn upright: a wide window shows it centred, 1080 x 1920 in shape.
-  cl.app.portraitAspect = 1080.0f / 1920.0f;
+  // The shop is drawn upright: a window wider than the widest phone shape laid
+  // out for (3:4) shows it centred in that shape, with margins beside it.
+  cl.app.portraitAspect = 3.0f / 4.0f;
+  cl.app.widestAspect = 3.0f / 4.0f;
   cl.app.org = "PotionShop";
   cl.app.appName = "PotionShop";
   if (cl.app.assetDir.empty()) cl.app.assetDir = DefaultAssetDir();
   if (!cl.scene.empty() && !IsSceneName(cl.scene, cl.app.assetDir)) {
     std::cerr << program << ": --scene takes the name of a scene in " << (cl.app.assetDir / "scenes").string()
-              << ", not \"" << cl.scene << "\"\n";
+              << ", not \"" << engine::EscapeControlBytes(cl.scene) << "\"\n";
     return 2;
   }
   engine::InstallStopSignals();
   try {
     return Run(cl, script, program);
   } catch (const std::exception& e) {
-    std::cerr << program << ": " << e.what() << "\n";
+    std::cerr << program << ": " << engine::EscapeControlBytes(e.what()) << "\n";
     return 1;
   }
 }
 
 namespace {
 
-int Run(engine::CommandLine& cl, std::ifstream& script, const std::string& program) {
+int Run(engine::CommandLine& cl, const std::vector<engine::DriverCommand>& script, const std::string& program) {
   RegisterGameComponents(engine::ComponentRegistry::Global());
 
   // The save key is derived on a worker from the moment the data folder is
@@ -160,23 +171,25 @@ int Run(engine::CommandLine& cl, std::ifstream& script, const std::string& progr
     app.SetClock(std::make_unique<engine::SteppedClock>(1.0f / 60.0f));
     app.world().Service<engine::AudioService>().SetSimulated(true);
   }
+  // The scene starts as it loads: the save record is read (or found unreadable) here, before any command.
   if (!app.LoadFirstScene(cl.scene.empty() ? kFirstScene : cl.scene, &error) ||
       !CheckStartAssets(app.world(), &error)) {
-    std::cerr << program << ": " << error << "\n";
+    std::cerr << program << ": " << engine::EscapeControlBytes(error) << "\n";
     return 1;
   }
 
   int code = 0;
   if (!cl.script.empty())
-    code = engine::RunDriverScript(app, script, std::cout, std::cerr);
+    code = engine::RunDriverCommands(app, script, std::cout, std::cerr);
   else if (cl.app.headless)
     code = engine::RunDriverStream(app, std::cin, std::cout, std::cerr);
   else {
     app.Run();
     if (int sig = engine::PendingStopSignal()) code = 128 + sig;
   }
-  // A failed last save outranks a clean end or a stop: the player's progress is not on disk.
-  if ((code == 0 || code > 128) && SaveManager::Ins && !SaveManager::Ins->lastSaveSucceeded()) {
+  // A failed last save outranks a clean end, a bad line or a stop: the player's progress is not on disk.
+  if ((code == 0 || code == engine::kDriverBadLine || code > 128) && SaveManager::Ins &&
+      !SaveManager::Ins->lastSaveSucceeded()) {
     std::cerr << program << ": the game could not be saved (see the log)\n";
     code = kExitSaveFailed;
   }

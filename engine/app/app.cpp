@@ -55,9 +55,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
+  // Developer figures, for --verbose runs (bench/timing.sh reads them).
   if (window_)
-    Log("window frames: " + std::to_string(frames_.framesDrawn()) + " presented, " +
-        std::to_string(frames_.framesSkipped()) + " unchanged and skipped");
+    LogDebug("window frames: " + std::to_string(frames_.framesDrawn()) + " presented, " +
+             std::to_string(frames_.framesSkipped()) + " unchanged and skipped");
   if (filterInstalled_) SDL_SetEventFilter(nullptr, nullptr);
   // Components may hold textures of the renderer: they go first.
   world_.reset();
@@ -179,6 +180,9 @@ void App::SetDeviceLanguage(std::string code) {
 bool App::LoadFirstScene(const std::string& name, std::string* error) {
   try {
     world_->LoadSceneNow(name);
+    // The scene starts as it loads, so what its start reads (a save record)
+    // is there before the first frame, and a failure there is a failed start.
+    world_->StartLoadedScene();
     return true;
   } catch (const std::exception& e) {
     *error = e.what();
@@ -197,9 +201,20 @@ void App::AddStateProvider(const std::string& name, StateProvider p) {
 
 void App::FitView(int outputW, int outputH) {
   view_ = SDL_Rect{0, 0, outputW, outputH};
-  if (options_.portraitAspect > 0 && outputW > outputH) {
-    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputH) * options_.portraitAspect)));
-    view_ = SDL_Rect{(outputW - w) / 2, 0, w, outputH};
+  const float a = options_.portraitAspect, widest = options_.widestAspect > 0 ? options_.widestAspect : 1.0f;
+  if (a > 0 && static_cast<float>(outputW) > static_cast<float>(outputH) * widest) {
+    int h = outputH, w = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputH) * a)));
+    // Fitting to a widest shape, the picture takes exactly that shape (a few
+    // rows shorter when need be), so the game sees the aspect it was laid out for.
+    if (options_.widestAspect > 0)
+      for (int th = outputH; th > std::max(0, outputH - 64); --th) {
+        int tw = static_cast<int>(std::lround(static_cast<float>(th) * a));
+        if (tw > 0 && std::fabs(static_cast<float>(tw) / static_cast<float>(th) - a) <= 1e-6f * a) {
+          w = tw, h = th;
+          break;
+        }
+      }
+    view_ = SDL_Rect{(outputW - w) / 2, (outputH - h) / 2, w, h};
   }
   width_ = view_.w, height_ = view_.h;
   translator_.SetView(view_.x, view_.y, view_.w, view_.h);
@@ -297,7 +312,7 @@ void App::LogFirstFrame() {
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
   char line[96];
   std::snprintf(line, sizeof line, "first frame drawn at unix ms %.3f", ms);
-  Log(line);
+  LogDebug(line);
 }
 
 void App::Run() {
@@ -344,13 +359,17 @@ void App::Draw() {
 void App::DrawMargins() {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  if (view_.x <= 0 && view_.w >= outW) return;
-  // Beside a centred picture: plain dark bars, whatever the picture cleared to.
+  if (view_.x <= 0 && view_.w >= outW && view_.y <= 0 && view_.h >= outH) return;
+  // Around a centred picture: plain dark bars, whatever the picture cleared to.
   gfx::RenderSetViewport(renderer_, nullptr);
   gfx::SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   gfx::SetRenderDrawColor(renderer_, 20, 12, 28, 255);
-  const SDL_Rect bars[2] = {{0, 0, view_.x, outH}, {view_.x + view_.w, 0, outW - view_.x - view_.w, outH}};
-  gfx::RenderFillRects(renderer_, bars, 2);
+  const int right = view_.x + view_.w, bottom = view_.y + view_.h;
+  const SDL_Rect bars[4] = {{0, 0, view_.x, outH},
+                            {right, 0, outW - right, outH},
+                            {view_.x, 0, view_.w, view_.y},
+                            {view_.x, bottom, view_.w, outH - bottom}};
+  gfx::RenderFillRects(renderer_, bars, 4);
   gfx::SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   gfx::RenderSetViewport(renderer_, &view_);
 }

@@ -46,6 +46,9 @@ struct AppOptions {
   // Width / height of the game's picture on an output wider than tall: the
   // picture is centred with margins beside it. 0 fills the whole output.
   float portraitAspect = 0;
+  // Outputs wider than this (width / height) get the centred picture as well,
+  // square ones included; 0: only outputs wider than tall.
+  float widestAspect = 0;
 };
 
 // One running program: SDL, the window (or the headless surface), the

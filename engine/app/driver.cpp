@@ -61,8 +61,32 @@ bool ParseNumber(const std::string& s, T& out) {
 
 }  // namespace
 
+std::string EscapeControlBytes(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (ch == '\t') {
+      out += "\\t";
+    } else if (ch == '\r') {
+      out += "\\r";
+    } else if (ch == '\n') {
+      out += "\\n";
+    } else if (b < 0x20 || b == 0x7f) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xf];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 DriverError::DriverError(int line, std::string text, const std::string& message)
-    : std::runtime_error("line " + std::to_string(line) + ": \"" + text + "\": " + message),
+    : std::runtime_error("line " + std::to_string(line) + ": \"" + EscapeControlBytes(text) +
+                         "\": " + EscapeControlBytes(message)),
       line_(line),
       text_(std::move(text)) {}
 
@@ -187,11 +211,11 @@ void Driver::Execute(const DriverCommand& c) {
     case K::Tap: {
       GameObject* obj = app_.world().Find(c.args[0]);
       if (!obj) fail("no object \"" + c.args[0] + "\"");
-      if (!obj->activeInHierarchy()) LogWarning("tap: \"" + c.args[0] + "\" is inactive");
+      if (!obj->activeInHierarchy()) LogWarning("tap: \"" + EscapeControlBytes(c.args[0]) + "\" is inactive");
       if (std::optional<Vec2> p = app_.ScreenPointOf(*obj)) {
         app_.Pointer({PointerEvent::Phase::Down, 0, *p});
         app_.Pointer({PointerEvent::Phase::Up, 0, *p});
-        if (!app_.Tap(*p)) LogWarning("tap: nothing took the tap on \"" + c.args[0] + "\"");
+        if (!app_.Tap(*p)) LogWarning("tap: nothing took the tap on \"" + EscapeControlBytes(c.args[0]) + "\"");
       } else {
         app_.world().SendTap(obj);
       }
@@ -257,26 +281,32 @@ template <class Next>
 int RunCommands(App& app, Next&& next, std::ostream& out, std::ostream& err) {
   Driver driver(app, out);
   const DriverCommand* current = nullptr;
+  // However the commands end (their end, quit, a stop signal, a closed output,
+  // a bad line), the app pauses so the game saves what was played.
+  auto end = [&] {
+    if (!app.quitting()) app.Quit();
+  };
   try {
     while (!driver.finished()) {
       current = next();
       if (!current) break;
       driver.Execute(*current);
     }
-    // However the commands ended (their end, quit, a stop signal, a closed
-    // output), the app pauses so the game saves.
-    if (!app.quitting()) app.Quit();
+    end();
     if (int sig = PendingStopSignal()) return 128 + sig;
     if (driver.outputClosed()) return kDriverOutputClosed;
     return kDriverOk;
   } catch (const DriverError& e) {
     err << e.what() << '\n';
+    end();
     return kDriverBadLine;
   } catch (const std::exception& e) {
+    // The game itself failed inside a frame: its state is not trusted for a save.
     if (current)
-      err << "line " << current->line << ": \"" << current->text << "\": " << e.what() << '\n';
+      err << "line " << current->line << ": \"" << EscapeControlBytes(current->text)
+          << "\": " << EscapeControlBytes(e.what()) << '\n';
     else
-      err << e.what() << '\n';
+      err << EscapeControlBytes(e.what()) << '\n';
     return kDriverRunFailed;
   }
 }
@@ -291,6 +321,10 @@ int RunDriverScript(App& app, std::istream& script, std::ostream& out, std::ostr
     err << e.what() << '\n';
     return kDriverBadLine;
   }
+  return RunDriverCommands(app, commands, out, err);
+}
+
+int RunDriverCommands(App& app, const std::vector<DriverCommand>& commands, std::ostream& out, std::ostream& err) {
   size_t i = 0;
   return RunCommands(
       app, [&]() -> const DriverCommand* { return i < commands.size() ? &commands[i++] : nullptr; }, out, err);

@@ -42,8 +42,12 @@ struct DriverCommand {
   uint64_t seed = 0;              // Seed
 };
 
+// `s` with its control bytes written out (\t, \r, \n, \x1b, \x00 ...), so a
+// message shows what a line held and a terminal shows it as text.
+std::string EscapeControlBytes(std::string_view s);
+
 // A line that cannot be parsed or run; what() reads
-// `line 3: "jump 2": unknown command "jump"`.
+// `line 3: "jump 2": unknown command "jump"`, control bytes escaped.
 class DriverError : public std::runtime_error {
  public:
   DriverError(int line, std::string text, const std::string& message);
@@ -96,9 +100,13 @@ class Driver {
 // output was closed returns 141, the same as for SIGPIPE.
 constexpr int kDriverOk = 0, kDriverRunFailed = 1, kDriverBadLine = 2, kDriverOutputClosed = 141;
 
-// Runs a script (parsed whole first) or commands read one by one from a stream
-// (standard input), then quits. Messages go to `err`, state lines to `out`.
+// Runs a script (parsed whole first), parsed commands, or commands read one by
+// one from a stream (standard input), then quits: every end, a bad line's
+// included, pauses the app first so the game saves. Messages go to `err`,
+// state lines to `out`. A game failing inside a frame ends with
+// kDriverRunFailed and no pause.
 int RunDriverScript(App& app, std::istream& script, std::ostream& out, std::ostream& err);
+int RunDriverCommands(App& app, const std::vector<DriverCommand>& commands, std::ostream& out, std::ostream& err);
 int RunDriverStream(App& app, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace engine

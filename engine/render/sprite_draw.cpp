@@ -49,10 +49,11 @@ bool ClipUprightCopy(SDL_Renderer* r, SDL_Texture* tex, int flip, SDL_FRect& dst
     outW = static_cast<float>(len) * scale;
     return true;
   };
-  return axis(dst.x, dst.w, static_cast<float>(view.x), static_cast<float>(view.x + view.w), tw,
-              (flip & SDL_FLIP_HORIZONTAL) != 0, src.x, src.w, dst.x, dst.w) &&
-         axis(dst.y, dst.h, static_cast<float>(view.y), static_cast<float>(view.y + view.h), th,
-              (flip & SDL_FLIP_VERTICAL) != 0, src.y, src.h, dst.y, dst.h);
+  // Destinations count from the viewport's own corner, wherever it sits on the output.
+  return axis(dst.x, dst.w, 0.0f, static_cast<float>(view.w), tw, (flip & SDL_FLIP_HORIZONTAL) != 0, src.x, src.w,
+              dst.x, dst.w) &&
+         axis(dst.y, dst.h, 0.0f, static_cast<float>(view.h), th, (flip & SDL_FLIP_VERTICAL) != 0, src.y, src.h,
+              dst.y, dst.h);
 }
 
 void DrawQuad(SDL_Renderer* r, SDL_Texture* tex, const Vec2 pc[4], SDL_Color color) {

@@ -1,6 +1,8 @@
 #include "engine/save/save_format.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -34,7 +36,113 @@ std::array<std::uint8_t, N> GetBytes(std::string_view b, std::size_t at) {
   return a;
 }
 
+// Builds the value from parser events, holding the depth and entry bounds as
+// it goes. Object entries are appended directly (nlohmann's ordered map looks
+// every key up linearly), with duplicates found through a hash of the keys of
+// each open object.
+class BoundedBuilder {
+ public:
+  using Json = nlohmann::ordered_json;
+  using Entries = Json::object_t::Container;
+
+  explicit BoundedBuilder(Json& root) : root_(root) {}
+
+  bool null() { return Put(Json(nullptr)); }
+  bool boolean(bool v) { return Put(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(Json(v)); }
+  bool string(Json::string_t& v) { return Put(Json(std::move(v))); }
+  bool binary(Json::binary_t& v) { return Put(Json(Json::binary_t(std::move(v)))); }
+
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  bool key(Json::string_t& k) {
+    Frame& f = open_.back();
+    Entries& entries = f.value->get_ref<Json::object_t&>();
+    auto [at, added] = f.keys.try_emplace(k, entries.size());
+    if (added) {
+      if (!Count(f)) return false;
+      entries.emplace_back(std::move(k), nullptr);
+    } else {
+      entries[at->second].second = nullptr;  // the last value wins
+    }
+    slot_ = &entries[at->second].second;
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    why_ = e.what();
+    return false;
+  }
+
+  const std::string& why() const { return why_; }
+
+ private:
+  struct Frame {
+    Json* value;
+    std::size_t entries = 0;
+    std::unordered_map<std::string, std::size_t> keys;  // objects only
+  };
+
+  bool Count(Frame& f) {
+    if (++f.entries <= kMaxEntries) return true;
+    why_ = "an array or object of more than " + std::to_string(kMaxEntries) + " entries";
+    return false;
+  }
+  // Where the next value goes: the slot of the last key, the end of the open
+  // array, or the root.
+  Json* Place(Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Frame& f = open_.back();
+    if (f.value->is_array()) {
+      if (!Count(f)) return nullptr;
+      auto& items = f.value->get_ref<Json::array_t&>();
+      items.push_back(std::move(value));
+      return &items.back();
+    }
+    *slot_ = std::move(value);
+    return slot_;
+  }
+  bool Put(Json value) { return Place(std::move(value)) != nullptr; }
+  bool Open(Json value) {
+    if (open_.size() >= kMaxDepth) {
+      why_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+      return false;
+    }
+    Json* placed = Place(std::move(value));
+    if (!placed) return false;
+    open_.emplace_back().value = placed;
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  std::vector<Frame> open_;
+  Json* slot_ = nullptr;
+  std::string why_;
+};
+
 }  // namespace
+
+SaveResult<nlohmann::ordered_json> ParseBoundedJson(std::string_view text) {
+  nlohmann::ordered_json value;
+  BoundedBuilder builder(value);
+  if (!nlohmann::ordered_json::sax_parse(text, &builder)) {
+    value = nullptr;  // freed here, without recursion on its depth
+    return {SaveError::NotASaveFile, "not a valid record: " + builder.why()};
+  }
+  return value;
+}
 
 SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_view password,
                                            std::string_view keyLabel) {
@@ -80,11 +188,10 @@ SaveResult<DecodedSaveFile> DecodeSaveFile(std::string_view bytes, std::string_v
   if (!sc::Decrypt(*keys, nonce, bytes.substr(0, kHeaderSize), bytes.substr(kHeaderSize, length), tag, plain)) {
     return {SaveError::Tampered, "authentication tag mismatch"};
   }
-  nlohmann::ordered_json records = nlohmann::ordered_json::parse(plain, nullptr, /*allow_exceptions=*/false);
-  if (records.is_discarded() || !records.is_object()) {
-    return {SaveError::NotASaveFile, "payload is not a key map"};
-  }
-  out.records = std::move(records);
+  SaveResult<nlohmann::ordered_json> records = ParseBoundedJson(plain);
+  if (!records) return records.failure();
+  if (!records.value().is_object()) return {SaveError::NotASaveFile, "payload is not a key map"};
+  out.records = std::move(records.value());
   return out;
 }
 

@@ -49,7 +49,17 @@ inline constexpr std::uint32_t kMinIterations = 10000;
 inline constexpr std::uint32_t kMaxIterations = 1000000;
 inline constexpr std::size_t kMaxPayload = 32u << 20;
 inline constexpr std::size_t kMaxFileSize = kHeaderSize + kMaxPayload + savecrypto::kTagSize;
+// Bounds of the key map's JSON, held while it is parsed, so a crafted payload
+// is refused before it costs stack or time: arrays and objects nested deeper
+// than kMaxDepth, or one array or object of more than kMaxEntries entries.
+inline constexpr std::size_t kMaxDepth = 64;
+inline constexpr std::size_t kMaxEntries = 100000;
 }  // namespace saveformat
+
+// Parses JSON text within the bounds above, in time linear in its length and
+// without recursion. A key given twice keeps its last value, in the place of
+// its first. Returns the value, or NotASaveFile saying what was wrong.
+SaveResult<nlohmann::ordered_json> ParseBoundedJson(std::string_view text);
 
 struct DecodedSaveFile {
   // Always an object: key -> value. Ordered: keys and the maps inside values

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -123,6 +124,39 @@ class FieldVisitor {
   template <class U>
   static RefSlot MakeRefSlot(Ref<U>& ref);
 };
+
+// The registered name of a component type (component_registry.cpp).
+const std::string& ComponentTypeName(const std::type_info& type);
+// The first live component of `g` that `matches` accepts; null when none or
+// `g` is null (game_object.cpp). Lets the reference fields below find their
+// component without the whole GameObject in sight.
+Component* FindComponentOf(const GameObject* g, bool (*matches)(Component*));
+// A reference field's hold on an object (game_object.cpp).
+void ResetObjectRef(Ref<GameObject>& ref, GameObject* g);
+
+// Defined here, next to its declaration, so every translation unit that lists
+// a reference field instantiates it whole (never left to another unit to supply).
+template <class U>
+RefSlot FieldVisitor::MakeRefSlot(Ref<U>& ref) {
+  RefSlot s;
+  s.current = [&ref]() -> Object* { return ref.get(); };
+  if constexpr (std::is_same_v<U, GameObject>) {
+    s.expected = "GameObject";
+    s.assign = [&ref](GameObject* g) {
+      ResetObjectRef(ref, g);
+      return true;
+    };
+  } else {
+    s.expected = ComponentTypeName(typeid(U));
+    s.assign = [&ref](GameObject* g) {
+      Component* found = FindComponentOf(g, [](Component* c) { return dynamic_cast<U*>(c) != nullptr; });
+      U* c = found ? dynamic_cast<U*>(found) : nullptr;
+      ref.Reset(c);
+      return !g || c != nullptr;
+    };
+  }
+  return s;
+}
 
 // Public methods that scene data may bind to by name (button clicks, taps, events).
 class MethodTable {

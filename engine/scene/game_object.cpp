@@ -169,6 +169,15 @@ GameObject* GameObject::FindDescendant(std::string_view name) const {
   return nullptr;
 }
 
+Component* FindComponentOf(const GameObject* g, bool (*matches)(Component*)) {
+  if (!g) return nullptr;
+  for (const auto& c : g->components())
+    if (!c->IsDestroyed() && matches(c.get())) return c.get();
+  return nullptr;
+}
+
+void ResetObjectRef(Ref<GameObject>& ref, GameObject* g) { ref.Reset(g); }
+
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;

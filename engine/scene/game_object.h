@@ -163,31 +163,4 @@ T* Component::GetComponent() const {
   return owner_ ? owner_->GetComponent<T>() : nullptr;
 }
 
-const std::string& ComponentTypeName(const std::type_info& type);
-
-template <class U>
-RefSlot FieldVisitor::MakeRefSlot(Ref<U>& ref) {
-  RefSlot s;
-  s.current = [&ref]() -> Object* { return ref.get(); };
-  if constexpr (std::is_same_v<U, GameObject>) {
-    s.expected = "GameObject";
-    s.assign = [&ref](GameObject* g) {
-      ref.Reset(g);
-      return true;
-    };
-  } else {
-    s.expected = ComponentTypeName(typeid(U));
-    s.assign = [&ref](GameObject* g) {
-      if (!g) {
-        ref.Reset();
-        return true;
-      }
-      U* c = g->GetComponent<U>();
-      ref.Reset(c);
-      return c != nullptr;
-    };
-  }
-  return s;
-}
-
 }  // namespace engine

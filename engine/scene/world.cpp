@@ -322,6 +322,24 @@ void World::Step(float unscaledDt) {
   }
 }
 
+void World::StartLoadedScene() {
+  if (inFrame_) return;
+  inFrame_ = true;
+  try {
+    RunPendingStarts();
+  } catch (...) {
+    inFrame_ = false;  // the caller reports the failed start; the world stays usable
+    throw;
+  }
+  FlushDestroyed();
+  inFrame_ = false;
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    LoadSceneNow(name);
+  }
+}
+
 void World::SendApplicationPause(bool paused) {
   auto snapshot = behaviours_;
   for (Component* c : snapshot)

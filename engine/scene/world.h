@@ -86,6 +86,10 @@ class World {
   // Loads at once: builds the new scene, and only when it is whole unloads the
   // objects of the current scene (persistent ones stay) and starts the new one.
   void LoadSceneNow(const std::string& name);
+  // Runs the Start of every component waiting for it, outside a frame and
+  // without advancing time: a freshly loaded scene starts before its first
+  // frame. Loads and destructions it asks for happen as after a frame.
+  void StartLoadedScene();
   // Loads at the end of the current frame (what game code should call).
   void LoadScene(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }

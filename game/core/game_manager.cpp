@@ -186,7 +186,9 @@ void GameManager::CheckFinishGame() {
 void GameManager::AddThanks() {
   GameObject* parent = gameObject()->FindChild("Canvas2");
   if (world().HasResource("Thanks")) thank.Reset(world().Instantiate("Thanks", parent, false));
-  Tweens(world()).DelayedCall(10.0f, [this] { RemoveThanks(); }, true, this);
+  // The removal belongs to the box: it goes when the box goes.
+  Object* owner = thank ? static_cast<Object*>(thank.get()) : static_cast<Object*>(this);
+  Tweens(world()).DelayedCall(10.0f, [this] { RemoveThanks(); }, true, owner);
   if (sound) sound->PlaySFX("complete", false, 1);
 }
 
@@ -224,6 +226,9 @@ void GameManager::SaveGame() {
   if (CustomerManager* c = customers.get()) c->SaveData();
   if (UpgradeManager* u = upgrade.get()) u->SaveData();
   if (BottleCrate* b = bottleCrate.get()) b->SaveData();
+  // The thank-you has been shown once it is on screen: a save meanwhile must
+  // not bring it back at the next start.
+  if (thanksPending_) save->data.finished = true;
   save->Save();
 }
 

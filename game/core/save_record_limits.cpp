@@ -80,11 +80,14 @@ void ApplySaveRecordLimits(SaveData& d, std::vector<std::string>* clamped) {
   l.Clamp(d.tut, -1, 1, "tut");
   if (d.tut == 0) d.tut = -1;  // only -1 (pending) and 1 (done) exist
   l.Clamp(d.wand, 0, 1, "wand");
-  // Balances above their caps are the counters' to bring down at the next change.
-  l.Clamp(d.money, 0, kIntMax, "money");
+  // Balances above their caps are the counters' to bring down at the next
+  // change. Coins keep any 32-bit value: sowing and refills may spend below zero.
   l.Clamp(d.gem, 0, kIntMax, "gem");
-  l.Clamp(d.methLV, 0, kMaxCount, "methLV");
-  l.Clamp(d.bottleNum, 0, kMaxCount, "bottleNum");
+  l.Clamp(d.methLV, kFirstRecipes, kMaxCount, "methLV");
+  l.Clamp(d.bottleNum, kFirstBottles, kMaxCount, "bottleNum");
+  // Slots past the owned bottles never hold a ready one.
+  for (size_t i = static_cast<size_t>(d.bottleNum); i < d.bottles.size(); ++i)
+    if (d.bottles[i]) l.Note("bottles[" + std::to_string(i) + "]"), d.bottles[i] = false;
   l.Clamp(d.storageUpgrade, 0, kMaxCount, "storageUpgrade");
   l.Clamp(d.itemSold, 0, kIntMax, "itemSold");
   l.Clamp(d.numUpgrade, 0, kIntMax, "numUpgrade");
@@ -111,19 +114,22 @@ void ApplySaveRecordLimits(SaveData& d, std::vector<std::string>* clamped) {
       l.Seconds(h.timeleft, plot + ".timeleft");
     }
   }
-  auto slots = [&](std::vector<ItemSlotData>& list, const std::string& name) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      ItemSlotData& s = list[i];
-      const std::string at = name + "[" + std::to_string(i) + "]";
-      l.Name(s.name, at + ".name");
-      l.Clamp(s.num, 0, kMaxCount, at + ".num");
-      if (s.num == 0) {  // a slot of no herbs is an empty slot
-        s = ItemSlotData("", 1);
-      }
-    }
-  };
-  slots(d.storage, "storage");
-  slots(d.potionTable, "potionTable");
+  // A storage slot holds herbs, or is empty with the count 1 (never used) or
+  // 0 (emptied by use), which decides whether its next herb pops in.
+  for (size_t i = 0; i < d.storage.size(); ++i) {
+    ItemSlotData& s = d.storage[i];
+    const std::string at = "storage[" + std::to_string(i) + "]";
+    l.Name(s.name, at + ".name");
+    l.Clamp(s.num, 0, s.name.empty() ? 1 : kMaxCount, at + ".num");
+    if (s.num == 0) s.name.clear();  // no herbs left: the slot was emptied
+  }
+  // A display table holds one item or none.
+  for (size_t i = 0; i < d.potionTable.size(); ++i) {
+    ItemSlotData& s = d.potionTable[i];
+    const std::string at = "potionTable[" + std::to_string(i) + "]";
+    l.Name(s.name, at + ".name");
+    l.Clamp(s.num, 1, 1, at + ".num");
+  }
   for (size_t i = 0; i < d.meth.size(); ++i) {
     MethData& m = d.meth[i];
     const std::string at = "meth[" + std::to_string(i) + "]";
@@ -137,6 +143,25 @@ void ApplySaveRecordLimits(SaveData& d, std::vector<std::string>* clamped) {
   }
   l.Kinds(d.unlockedCustomer, "unlockedCustomer");
   l.Kinds(d.visibleCustomer, "visibleCustomer");
+  // The store holds at most one customer of each unlocked kind, 20 in all.
+  {
+    std::vector<int32_t> seen;
+    size_t kept = 0;
+    for (size_t i = 0; i < d.customers.size(); ++i) {
+      const int32_t kind = d.customers[i].index;
+      const bool unlocked = std::find(d.unlockedCustomer.begin(), d.unlockedCustomer.end(), kind) !=
+                            d.unlockedCustomer.end();
+      const bool again = std::find(seen.begin(), seen.end(), kind) != seen.end();
+      if (!unlocked || again || kept == kMaxCustomers) {
+        l.Note("customers[" + std::to_string(i) + "]");
+        continue;
+      }
+      seen.push_back(kind);
+      if (kept != i) d.customers[kept] = std::move(d.customers[i]);
+      ++kept;
+    }
+    d.customers.resize(kept);
+  }
   for (size_t i = 0; i < d.customers.size(); ++i) {
     PersonSaveData& c = d.customers[i];
     const std::string at = "customers[" + std::to_string(i) + "]";

@@ -11,8 +11,12 @@
 //   and names longer than any item has; these only come from crafted files
 //   and would cost memory and time in every loop over them;
 // - clamped into range, with the field named in `clamped`: single values out
-//   of their range (coins, gems, levels, steps, states, times), since the rest
-//   of the record is still the player's.
+//   of what the game can reach (gems, levels, steps, states, times, the
+//   bottles and recipes owned, which only grow from a new game's), entries no
+//   game writes (ready bottles past the owned ones; a second customer of one
+//   kind, one of a kind not unlocked or past the store's 20), since the rest
+//   of the record is still the player's. Coins are taken as they are: costs
+//   may take the balance below zero.
 // Indices into scene or catalogue lists (herb kinds, recipes, customer kinds,
 // looks) are checked again where they are used, against the lists then loaded.
 namespace saverecord {
@@ -24,6 +28,9 @@ inline constexpr int kMaxCount = 100000;       // bottles, barrels, a slot's her
 inline constexpr std::size_t kMaxList = 1000;  // entries of any list or map
 inline constexpr std::size_t kMaxName = 256;   // bytes of an item or object name
 inline constexpr float kMaxSeconds = 7.0f * 24 * 3600;
+inline constexpr int kFirstBottles = 10;      // owned at a new game; only grows
+inline constexpr int kFirstRecipes = 3;       // unlocked at a new game; only grows
+inline constexpr std::size_t kMaxCustomers = 20;  // in the store at once
 
 }  // namespace saverecord
 

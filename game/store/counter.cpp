@@ -3,7 +3,7 @@
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/object_manager.h"
-#include "game/core/save/save_manager.h"
+#include "game/production/storage/storage_box.h"
 #include "game/store/witch/witch.h"
 #include "game/store/witch/witch_manager.h"
 #include "game/ui/frame/money_bar.h"
@@ -34,10 +34,10 @@ Vec2 Counter::GetPosition() {
 void Counter::ShowCoinFX(int price, Vec2 pos) {
   GameManager* root = gm ? gm : GameManager::Ins;
   if (root && root->objects) root->objects->CreateCoinPaid(pos, price, coinTf ? coinTf.get() : gameObject());
-  if (root && root->ui)
-    if (MoneyBar* bar = root->ui->money.get()) bar->AddMoney(price);
-  // The sold count lives in the record; the storage panel shows it from there.
-  if (SaveManager::Ins) SaveManager::Ins->data.itemSold += 1;
+  if (!root || !root->ui) return;
+  if (MoneyBar* bar = root->ui->money.get()) bar->AddMoney(price);
+  // Through the storage panel, so its sold label follows the record.
+  if (StorageBox* storage = root->ui->storageBox.get()) storage->AddItemSold();
 }
 
 void Counter::CheckCoins() {

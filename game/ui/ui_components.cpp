@@ -1,6 +1,8 @@
 #include "game/ui/ui_components.h"
 
 #include "engine/scene/component_registry.h"
+#include "game/ui/collection/customer_box.h"
+#include "game/ui/collection/customer_slot.h"
 #include "game/ui/settings/setting.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
@@ -8,7 +10,13 @@
 #include "game/ui/looks/item_box.h"
 #include "game/ui/looks/item_slot.h"
 #include "game/ui/looks/table_box.h"
+#include "game/ui/outfits/character_box.h"
+#include "game/ui/outfits/character_panel.h"
+#include "game/ui/outfits/character_slot.h"
+#include "game/ui/quests/item_slot_quest.h"
 #include "game/ui/text/language_selector.h"
+#include "game/ui/thanks/thank_box.h"
+#include "game/ui/thanks/title_background.h"
 
 void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<LanguageSelector>("LanguageSelector");
@@ -19,5 +27,13 @@ void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ItemBox>("ItemBox");
   registry.Register<ItemSlot>("ItemSlot");
   registry.Register<TableBox>("TableBox");
+  registry.Register<CharacterBox>("CharacterBox");
+  registry.Register<CharacterPanel>("CharacterPanel");
+  registry.Register<CharacterSlot>("CharacterSlot");
+  registry.Register<CustomerBox>("CustomerBox");
+  registry.Register<CustomerSlot>("CustomerSlot");
+  registry.Register<ThankBox>("ThankBox");
+  registry.Register<TitleBackground>("TitleBackground");
+  registry.Register<ItemSlotQuest>("ItemSlotQuest");
   registry.Register<Setting>("Setting");
 }

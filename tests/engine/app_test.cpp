@@ -188,6 +188,31 @@ TEST(AppView, AWideScreenShowsTheUprightPictureCentred) {
   }
 }
 
+// Outputs wider than the widest shape the game is laid out for, square ones
+// included, show the picture centred in exactly that shape.
+TEST(AppView, AnOutputWiderThanTheWidestShapeShowsThatShapeCentred) {
+  struct Case {
+    int w, h, viewW, viewH;
+  };
+  for (Case c : {Case{960, 540, 405, 540}, Case{900, 700, 525, 700}, Case{900, 900, 675, 900}, Case{901, 701, 525, 700},
+                 Case{540, 960, 540, 960}, Case{1536, 2048, 1536, 2048}, Case{1080, 1920, 1080, 1920}}) {
+    AppOptions o = TinyHeadless();
+    o.width = c.w, o.height = c.h;
+    o.portraitAspect = o.widestAspect = 0.75f;
+    App app(o);
+    std::string error;
+    ASSERT_TRUE(app.Init(&error)) << error;
+    EXPECT_EQ(app.width(), c.viewW) << c.w << "x" << c.h;
+    EXPECT_EQ(app.height(), c.viewH) << c.w << "x" << c.h;
+    const auto& rs = app.world().Service<RenderSettings>();
+    EXPECT_EQ(rs.screenWidth(), c.viewW);
+    EXPECT_EQ(rs.screenHeight(), c.viewH);
+    if (c.viewW != c.w) {
+      EXPECT_FLOAT_EQ(static_cast<float>(c.viewW) / static_cast<float>(c.viewH), 0.75f);
+    }
+  }
+}
+
 TEST(EventTranslator, WindowStates) {
   EventTranslator t;
   SDL_Event quit{};

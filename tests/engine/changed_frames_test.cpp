@@ -71,7 +71,9 @@ class ChangedFramesTest : public ::testing::Test {
     previous.renderer.RenderFrame(world, kW, kH);
     ++frame;
     if (changed) ++changes;
-    if (changed) EXPECT_TRUE(drawn) << "frame " << frame << " changed but was not drawn";
+    if (changed) {
+      EXPECT_TRUE(drawn) << "frame " << frame << " changed but was not drawn";
+    }
     EXPECT_TRUE(SamePixels(truth.screen, shown.screen)) << "frame " << frame << ": the screen shows a stale frame";
   }
 

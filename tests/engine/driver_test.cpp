@@ -149,7 +149,10 @@ TEST(DriverParse, ScriptCountsEveryLineIncludingComments) {
 
 class DriverRun : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Fresh(); }
+  // A new app with its probe, for a case that must not see the last one's end.
+  void Fresh() {
+    app.reset();
     AppOptions o;
     o.headless = true;
     o.width = 60, o.height = 100;
@@ -269,24 +272,50 @@ TEST_F(DriverRun, DragMovesOnePointerAStepAFrameAndReleasesWithTheLastStep) {
   EXPECT_EQ(taps, 0);
 }
 
-TEST_F(DriverRun, RunTimeFaultsStopWithTheLine) {
+TEST_F(DriverRun, RunTimeFaultsStopWithTheLineAfterThePause) {
   struct Case {
     const char* script;
     const char* message;
   };
   const Case cases[] = {
       {"frames 1\ntap Scene/Nobody\nframes 5\n", "line 2: \"tap Scene/Nobody\": no object \"Scene/Nobody\""},
-      {"tap-at 60 10\n", "line 1: \"tap-at 60 10\": the point lies off the 60x100 screen"},
-      {"drag 10 10 10 100 1\n", "line 1: \"drag 10 10 10 100 1\": the point lies off the 60x100 screen"},
-      {"screenshot /nonexistent-dir/x.png\n", "line 1: \"screenshot /nonexistent-dir/x.png\": cannot write"},
+      {"frames 1\ntap-at 60 10\n", "line 2: \"tap-at 60 10\": the point lies off the 60x100 screen"},
+      {"frames 1\ndrag 10 10 10 100 1\n", "line 2: \"drag 10 10 10 100 1\": the point lies off the 60x100 screen"},
+      {"frames 1\nscreenshot /nonexistent-dir/x.png\n", "line 2: \"screenshot /nonexistent-dir/x.png\": cannot write"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
+    Fresh();
     EXPECT_EQ(Run(c.script), kDriverBadLine);
     EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+    EXPECT_EQ(app->world().time().frameCount(), 1u);  // nothing after the fault ran
+    // The run ends as every other end does: paused, so the game saves what was played.
+    EXPECT_TRUE(app->quitting());
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"pause"}));
   }
-  EXPECT_EQ(app->world().time().frameCount(), 1u);  // nothing after the fault ran
-  EXPECT_TRUE(probe->events.empty());               // a failed run does not quit (no pause save)
+}
+
+TEST_F(DriverRun, MessagesShowControlBytesEscapedAndWholePastANul) {
+  const std::string nul("tap \"Scene/A\0B\"", 15);
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"tap Scene/\x1b[2Jgone", "line 1: \"tap Scene/\\x1b[2Jgone\": no object \"Scene/\\x1b[2Jgone\""},
+      {nul, "line 1: \"tap \"Scene/A\\x00B\"\": no object \"Scene/A\\x00B\""},
+      {"fly\x07 \x7f", "line 1: \"fly\\x07 \\x7f\": unknown command \"fly\\x07\""},
+      {"tap \"a\tb\"", "line 1: \"tap \"a\\tb\"\": no object \"a\\tb\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(EscapeControlBytes(c.line));
+    Fresh();
+    std::istringstream in(c.line + "\n");
+    out.str(""), err.str("");
+    EXPECT_EQ(RunDriverStream(*app, in, out, err), kDriverBadLine);
+    EXPECT_EQ(err.str(), c.message + "\n");
+  }
+  EXPECT_EQ(EscapeControlBytes("Thai \xe0\xb8\x81 stays\r\n"), "Thai \xe0\xb8\x81 stays\\r\\n");
 }
 
 TEST_F(DriverRun, AScriptWithABadLineRunsNothing) {
@@ -296,12 +325,13 @@ TEST_F(DriverRun, AScriptWithABadLineRunsNothing) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST_F(DriverRun, StandardInputRunsLinesUntilTheBadOne) {
+TEST_F(DriverRun, StandardInputRunsLinesUntilTheBadOneThenPauses) {
   std::istringstream in("frames 4\nstate\nbogus\nframes 10\n");
   EXPECT_EQ(RunDriverStream(*app, in, out, err), kDriverBadLine);
   EXPECT_EQ(app->world().time().frameCount(), 4u);
   EXPECT_EQ(StateLines().size(), 1u);
   EXPECT_NE(err.str().find("line 3: \"bogus\""), std::string::npos) << err.str();
+  EXPECT_EQ(probe->events, (std::vector<std::string>{"pause"}));
 }
 
 TEST_F(DriverRun, LangAndSeed) {

@@ -659,6 +659,38 @@ TEST_F(RenderTest, HugeSvgIsCutToTheScreenAndTruncatedOneNamed) {
   EXPECT_TRUE(truncated);
 }
 
+// A picture centred on a wider output draws into a viewport that does not
+// start at the output's corner: destinations count from the viewport's corner.
+TEST(SpriteDrawTest, AnOffsetViewportCutsInItsOwnCoordinates) {
+  SoftwareScreen screen{200, 100};
+  SDL_Texture* tex = SDL_CreateTexture(screen.renderer(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 10, 10);
+  ASSERT_NE(tex, nullptr);
+  const SDL_Rect view{75, 10, 50, 80};
+  ASSERT_EQ(SDL_RenderSetViewport(screen.renderer(), &view), 0);
+  struct Case {
+    SDL_FRect dst;
+    bool visible;
+    SDL_FRect cut;
+  };
+  const Case cases[] = {
+      {{0, 0, 20, 20}, true, {0, 0, 20, 20}},      // at the viewport's corner: all of it
+      {{40, 70, 20, 20}, true, {40, 70, 10, 10}},  // over its far corner: cut there
+      {{-10, 0, 20, 20}, true, {0, 0, 10, 20}},    // left of it: cut at its own left edge
+      {{60, 0, 20, 20}, false, {}},                // right of it, though still on the output
+  };
+  for (const Case& c : cases) {
+    SDL_FRect dst = c.dst;
+    SDL_Rect src{};
+    ASSERT_EQ(ClipUprightCopy(screen.renderer(), tex, 0, dst, src), c.visible) << c.dst.x << "," << c.dst.y;
+    if (!c.visible) continue;
+    EXPECT_FLOAT_EQ(dst.x, c.cut.x);
+    EXPECT_FLOAT_EQ(dst.y, c.cut.y);
+    EXPECT_FLOAT_EQ(dst.w, c.cut.w);
+    EXPECT_FLOAT_EQ(dst.h, c.cut.h);
+  }
+  SDL_DestroyTexture(tex);
+}
+
 TEST(SpriteDrawTest, UprightCopiesAreCutToTheViewportTexelExact) {
   SoftwareScreen screen{100, 50};
   SDL_Texture* tex = SDL_CreateTexture(screen.renderer(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 10, 10);

@@ -382,3 +382,72 @@ TEST_F(SaveStoreTest, KillDuringSavesLeavesALoadableRecord) {
 }
 
 }  // namespace
+
+TEST(SaveFormatTest, TheKeyMapIsParsedWithinItsBounds) {
+  using engine::saveformat::kMaxDepth;
+  using engine::saveformat::kMaxEntries;
+  auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  auto wide = [](std::size_t keys) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < keys; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    return text + "}";
+  };
+  auto list = [](std::size_t n) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < n; ++i) text += i ? ",0" : "0";
+    return text + "]";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"nested to the bound", nested(kMaxDepth), true},
+      {"one level deeper", nested(kMaxDepth + 1), false},
+      {"300,000 levels", "{\"a\":" + nested(300000) + "}", false},
+      {"an object at the bound", wide(kMaxEntries), true},
+      {"one key more", wide(kMaxEntries + 1), false},
+      {"an array at the bound", list(kMaxEntries), true},
+      {"one entry more", list(kMaxEntries + 1), false},
+      {"text after the value", "{} {}", false},
+      {"not JSON", "{\"a\":", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto parsed = engine::ParseBoundedJson(c.text);
+    EXPECT_EQ(parsed.ok(), c.taken);
+    if (parsed.ok()) {
+      EXPECT_EQ(parsed.value().dump(), c.text);
+    } else {
+      EXPECT_EQ(parsed.error(), SaveError::NotASaveFile);
+      EXPECT_NE(parsed.failure().detail.find("not a valid record"), std::string::npos);
+    }
+  }
+  // Keys keep the order written; a key given twice keeps its last value in its first place.
+  auto dup = engine::ParseBoundedJson(R"({"b":1,"a":{"x":[1,{"y":2}]},"b":3})");
+  ASSERT_TRUE(dup.ok());
+  EXPECT_EQ(dup.value().dump(), R"({"b":3,"a":{"x":[1,{"y":2}]}})");
+}
+
+TEST_F(SaveStoreTest, ADeeplyNestedRecordIsRefusedAsNotASaveFile) {
+  // Decrypts fine, then must be refused without using up the stack.
+  auto salt = engine::savecrypto::ProcessSalt();
+  ASSERT_TRUE(salt);
+  const std::string payload = "{\"system\":" + std::string(300000, '[') + std::string(300000, ']') + "}";
+  auto bytes = engine::EncodeSavePayload(payload, kPassword, kLabel, *salt, engine::saveformat::kMinIterations);
+  ASSERT_TRUE(bytes.ok());
+  fs::create_directories(folder_);
+  WriteBytes(File("deep.sav"), bytes.value());
+  SaveStore store = Store();
+  auto read = store.Read("deep.sav");
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error(), SaveError::NotASaveFile);
+  EXPECT_EQ(store.Load("system", "deep.sav").error(), SaveError::NotASaveFile);
+  // A save over it keeps it aside rather than writing over it.
+  ASSERT_TRUE(store.Save("system", json{{"money", 1}}, "deep.sav").ok());
+  EXPECT_EQ(store.Load("system", "deep.sav").value()["money"], 1);
+  int kept = 0;
+  for (auto& e : fs::directory_iterator(folder_)) kept += e.path().filename().string().rfind("deep.sav.damaged", 0) == 0;
+  EXPECT_EQ(kept, 1);
+}

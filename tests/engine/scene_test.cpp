@@ -219,6 +219,32 @@ TEST_F(SceneTest, LoadsSceneByNameWithReferencesTemplatesAndEvents) {
   EXPECT_EQ(std::count(Events().begin(), Events().end(), "caldron:Start"), 1);
 }
 
+TEST_F(SceneTest, ALoadedSceneStartsBeforeItsFirstFrame) {
+  world.LoadSceneNow("Home");
+  Probe* caldron = world.Find("Scene/Brewing/Caldron")->GetComponent<Probe>();
+  Ref<GameObject> crate(world.Find("Scene/Brewing/Crate"));
+  caldron->onStart = [&](Probe&) { world.Destroy(crate.get()); };
+  Take();
+  world.StartLoadedScene();
+  auto ev = Take();
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "caldron:Start"), 1);
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "caldron:Update"), 0);
+  EXPECT_EQ(world.time().frameCount(), 0u);
+  EXPECT_FALSE(crate) << "what a start destroys is gone as after a frame";
+  world.Step(0.01f);
+  ev = Take();
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "caldron:Start"), 0) << "started once";
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "caldron:Update"), 1);
+
+  // A start that throws leaves the world able to load and run.
+  world.LoadSceneNow("Home");
+  world.Find("Scene/Brewing/Caldron")->GetComponent<Probe>()->onStart = [](Probe&) { throw std::runtime_error("no"); };
+  EXPECT_THROW(world.StartLoadedScene(), std::runtime_error);
+  world.LoadSceneNow("Other");
+  EXPECT_EQ(world.sceneName(), "Other");
+  world.Step(0.01f);
+}
+
 TEST_F(SceneTest, PersistentObjectsSurviveASceneLoad) {
   world.LoadSceneNow("Home");
   Ref<GameObject> main(world.Find("Main"));

@@ -9,6 +9,8 @@
 #include "game/production/brewing/bottle_crate.h"
 #include "game/production/brewing/bottle_empty.h"
 #include "game/production/brewing/caldron.h"
+#include "game/production/garden/plant_herb.h"
+#include "game/production/garden/plant_manager.h"
 #include "game/production/storage/storage_box.h"
 #include "game/production/storage/storage_slot.h"
 #include "game/store/tables/item_sell.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr const char* kMoon = "herb_moonleaf";
 constexpr const char* kSun = "herb_sunpetal";
 constexpr const char* kMandrake = "herb_mandrake";
+constexpr const char* kFrost = "herb_frostcap";
 
 // A played game whose storage holds the given herbs, one slot each, then empty slots up to five.
 SaveData StockedRecord(std::vector<ItemSlotData> herbs, int methLV = 3) {
@@ -161,7 +164,8 @@ TEST_F(BrewingTest, ATappedSlotSendsOneHerbToAFreeTableOnlyWhenThereIsOne) {
 // ---------------------------------------------------------------- the queue
 
 TEST_F(BrewingTest, ThreeOfOneHerbAndFiveOfTheOtherQueueThreeBrewsThrownInPairs) {
-  Launch(StockedRecord({{kMoon, 3}, {kSun, 5}}, 1));
+  Launch(StockedRecord({{kMoon, 3}, {kSun, 5}}));
+  data().methLV = 1;  // the first recipe alone (a record read from a file owns at least three)
   Caldron* c = caldron();
   c->Interact();
   EXPECT_EQ(queuedNames(), std::vector<std::string>(3, "potion_red_vigor"));
@@ -183,11 +187,46 @@ TEST_F(BrewingTest, ThreeOfOneHerbAndFiveOfTheOtherQueueThreeBrewsThrownInPairs)
 }
 
 TEST_F(BrewingTest, TheHigherRecipeIsQueuedFirstAsLongAsItsHerbsLast) {
-  // Recipe 3 (sunpetal + mandrake), then recipe 2 (moonleaf + sunpetal).
-  Launch(StockedRecord({{kMoon, 2}, {kSun, 3}, {kMandrake, 1}}, 4));
+  // Recipe 3 (mandrake + frostcap) once, then recipe 2 (moonleaf + mandrake) twice.
+  Launch(StockedRecord({{kMoon, 2}, {kMandrake, 3}, {kFrost, 1}}, 4));
   caldron()->Interact();
   EXPECT_EQ(queuedNames(), (std::vector<std::string>{"potion_yellow_sunshine", "potion_green_luck", "potion_green_luck"}));
   EXPECT_EQ(storage()->NumUsedSlot(), 0);
+}
+
+TEST_F(BrewingTest, EveryStartingRecipeBrewsOnceItsHerbsAreGrownAndHarvested) {
+  const SaveData fresh = gametest::PlayedRecord(300);
+  Launch(fresh);
+  const std::vector<RecipeData> recipes = caldron()->recipe;
+  const std::vector<HerbItemData> herbs = GameManager::Ins->plant->herb();
+  auto kindOf = [&](const std::string& herb) {
+    auto at = std::find_if(herbs.begin(), herbs.end(), [&](const HerbItemData& h) { return h.name == herb; });
+    return at == herbs.end() ? -1 : static_cast<int32_t>(at - herbs.begin());
+  };
+  ASSERT_GE(recipes.size(), static_cast<size_t>(fresh.methLV));
+  for (int32_t i = 0; i < fresh.methLV; ++i) {
+    const RecipeData& r = recipes[static_cast<size_t>(i)];
+    SCOPED_TRACE(r.name);
+    const int32_t a = kindOf(r.ingredients.at(0)), b = kindOf(r.ingredients.at(1));
+    ASSERT_TRUE(a >= 0 && b >= 0);
+    // Bed 0 has grown both herbs of the recipe, bought for it where a new game lacks them.
+    SaveData d = fresh;
+    d.unlock_herb[0] = std::max({d.unlock_herb[0], a, b});
+    d.plants[0].tree.assign(4, HerbData{});
+    for (size_t p = 0; p < 4; ++p) {
+      d.plants[0].tree[p].index = p % 2 ? b : a;
+      d.plants[0].tree[p].growStep = 3;
+    }
+    d.plants[1].tree.assign(4, HerbData{});
+    Launch(d);
+    GameManager::Ins->plant->plants[0]->Interact();
+    ASSERT_TRUE(WaitFor([&] {
+      return storage()->GetTotalNumItemByName(r.ingredients[0]) == 2 && storage()->GetTotalNumItemByName(r.ingredients[1]) == 2;
+    }));
+    caldron()->Interact();
+    const std::string potion = r.potionName.empty() ? r.name : r.potionName;
+    EXPECT_EQ(queuedNames(), std::vector<std::string>(2, potion)) << "the recipe's own herbs brew its own potion";
+  }
 }
 
 TEST_F(BrewingTest, TheQueueStopsAtFiftyInTheMiddleOfARecipeAndAFullQueueBounces) {
@@ -215,7 +254,7 @@ TEST_F(BrewingTest, ASecondArrivalWhilePairsAreStillLaunchedDoesNothing) {
   c->Interact();
   EXPECT_EQ(data().meth.size(), queued);
   EXPECT_EQ(lastSound(), "") << "no bounce while launching";
-  // A storage with fewer than two herbs bounces once the five launches are over.
+  // A storage with fewer than two herbs bounces once the launches are over.
   Step(1.5);
   c->Interact();
   EXPECT_EQ(lastSound(), "bounce");
@@ -318,6 +357,30 @@ TEST_F(BrewingTest, ANewGameCrateHasTenOfItsPlacesReady) {
   for (int i = 0; i < b->slotCount(); ++i) {
     EXPECT_EQ(data().bottles[static_cast<size_t>(i)], i < 10) << i;
     EXPECT_EQ(b->bottle(i)->gameObject()->activeSelf(), i < 10) << i;
+  }
+}
+
+TEST_F(BrewingTest, BottlesBoughtInOneFrameEachPopInReadyAndAreSavedReady) {
+  for (bool refillMeanwhile : {false, true}) {
+    SCOPED_TRACE(refillMeanwhile ? "a refill while they pop in" : "popping in alone");
+    Launch();
+    BottleCrate* b = crate();
+    b->UpgradeBottle();
+    b->UpgradeBottle();
+    EXPECT_EQ(data().bottleNum, 12);
+    if (refillMeanwhile) b->FillBottles();
+    // A save while both pop in keeps both as paid for.
+    b->SaveData();
+    EXPECT_TRUE(data().bottles[10]);
+    EXPECT_TRUE(data().bottles[11]);
+    Step(0.5);
+    EXPECT_EQ(b->NumAvailableBottles(), 12);
+    for (int i : {10, 11}) {
+      EXPECT_TRUE(b->bottle(i)->Available()) << i;
+      EXPECT_EQ(b->bottle(i)->transform().localScale().y, 1.0f) << i;
+    }
+    b->SaveData();
+    EXPECT_EQ(std::count(data().bottles.begin(), data().bottles.end(), true), 12);
   }
 }
 

@@ -94,14 +94,37 @@ TEST_F(ShippedCatalogue, RecipesBrewPotionsFromTwoGrowableHerbs) {
   for (std::size_t i = 1; i < cat().recipes.size(); ++i)
     EXPECT_GT(cat().FindItem(cat().recipes[i].potionName)->price, cat().FindItem(cat().recipes[i - 1].potionName)->price)
         << cat().recipes[i].name;
-  // Every recipe a new game owns can be brewed from what a new game grows.
-  std::set<std::string> startHerbs;
-  for (int32_t kind = 0; kind <= *std::max_element(game.unlock_herb.begin(), game.unlock_herb.end()); ++kind)
-    startHerbs.insert(cat().herbs.at(kind).name);
-  for (int32_t i = 0; i < game.methLV; ++i) {
-    const auto& ing = cat().recipes[i].ingredients;
-    EXPECT_TRUE(startHerbs.count(ing[0]) && startHerbs.count(ing[1])) << cat().recipes[i].name;
+  // Recipes follow the order herbs are unlocked: each has a pair of its own (the
+  // higher recipe is brewed first, so a shared pair starves the lower one), a
+  // recipe's newest herb is never older than the one before's, the first recipe
+  // brews from what a new game grows, every recipe a new game owns once the next
+  // herb is bought too, and every herb bought after that opens a recipe of its own.
+  auto kindOf = [&](const std::string& herb) {
+    for (std::size_t k = 0; k < cat().herbs.size(); ++k)
+      if (cat().herbs[k].name == herb) return static_cast<int32_t>(k);
+    return int32_t{-1};
+  };
+  const int32_t grown = *std::max_element(game.unlock_herb.begin(), game.unlock_herb.end());
+  std::set<std::pair<int32_t, int32_t>> pairs;
+  std::set<int32_t> opening;
+  int32_t newest = 0;
+  for (std::size_t i = 0; i < cat().recipes.size(); ++i) {
+    const auto& r = cat().recipes[i];
+    SCOPED_TRACE(r.name);
+    const int32_t a = kindOf(r.ingredients[0]), b = kindOf(r.ingredients[1]);
+    EXPECT_TRUE(pairs.insert({std::min(a, b), std::max(a, b)}).second) << "another recipe needs the same two herbs";
+    EXPECT_GE(std::max(a, b), newest) << "needs a herb unlocked later than the next recipe's";
+    newest = std::max(newest, std::max(a, b));
+    opening.insert(std::max(a, b));
+    if (i == 0) {
+      EXPECT_LE(std::max(a, b), grown) << "a new game cannot brew its first recipe";
+    }
+    if (static_cast<int32_t>(i) < game.methLV) {
+      EXPECT_LE(std::max(a, b), grown + 1) << "an owned recipe waits for more than one herb";
+    }
   }
+  for (int32_t k = grown; k < static_cast<int32_t>(cat().herbs.size()); ++k)
+    EXPECT_TRUE(opening.count(k)) << "buying " << cat().herbs[static_cast<std::size_t>(k)].name << " opens no potion";
 }
 
 TEST_F(ShippedCatalogue, EveryPotionBrewsInTheColourOfItsBottle) {

@@ -13,11 +13,15 @@
 #include "game/core/data/database.h"
 #include "game/core/object_manager.h"
 #include "game/presentation/effects/coin_fx.h"
+#include "game/production/storage/storage_box.h"
 #include "game/store/counter.h"
 #include "game/store/customers/customer.h"
 #include "game/store/customers/customer_manager.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/witch/witch_manager.h"
+#include "game/ui/collection/customer_box.h"
+#include "game/ui/collection/customer_slot.h"
+#include "game/ui/frame/ui_manager.h"
 #include "store_test_support.h"
 
 using namespace engine;
@@ -26,6 +30,7 @@ using storetest::StoreTest;
 namespace {
 
 constexpr const char* kPotion = "potion_red_love";
+constexpr const char* kHerb = "herb_dewberry";
 constexpr float kFrame = 1.0f / 60.0f;
 
 class CustomersTest : public StoreTest {
@@ -156,6 +161,7 @@ TEST_F(CustomersTest, PaysHalfASecondToASecondAfterReachingTheCounterWithOrWitho
     // Reaching the counter in sight introduces the kind; unseen, it keeps its marker.
     EXPECT_EQ(cust->newMarker() == nullptr, k.drawn);
     EXPECT_EQ(data().visibleCustomer.back() == 7, k.drawn);
+    EXPECT_EQ(!GameManager::Ins->ui->customer->customers.at(7)->locked(), k.drawn) << "the album shows the kind met";
 
     int coins = data().money, sold = data().itemSold;
     double waited = 0;
@@ -212,6 +218,10 @@ TEST_F(CustomersTest, APaymentShowsItsLabelAndBooksCoinsAndTheSoldCount) {
     counter()->ShowCoinFX(25, {4.2f, -2.1f});
     EXPECT_EQ(data().money, c.expected);
     EXPECT_EQ(data().itemSold, sold + 1);
+    // The storage panel's sold label follows at once, not at the next start.
+    Text* soldLabel = GameManager::Ins->ui->storageBox->amountText.get();
+    ASSERT_NE(soldLabel, nullptr);
+    EXPECT_EQ(soldLabel->text, std::to_string(sold + 1));
     CoinFX* label = nullptr;
     for (GameObject* child : counter()->coinTf->transform().children())
       if (auto* fx = child->GetComponent<CoinFX>(); fx && child->activeSelf()) label = fx;
@@ -352,6 +362,7 @@ TEST_F(CustomersTest, BrowsingCarryingAndLeavingCustomersSurviveASaveAndARestart
                       person(99, kPotion, 0, 0, 0)};
   record.unlockedCustomer = {0, 1, 2, 3, 40};
   record.potionTable.assign(4, ItemSlotData("", 1));
+  record.methLV = 1000;  // every recipe: the potions carried could have been brewed
   Launch(record);
   CustomerManager* m = spawner();
   ASSERT_EQ(m->customers().size(), 3u);
@@ -394,6 +405,26 @@ TEST_F(CustomersTest, BrowsingCarryingAndLeavingCustomersSurviveASaveAndARestart
     EXPECT_NEAR(c->transform().position().x, saved[i].position.x, 0.1);
     EXPECT_EQ(c->Status(), saved[i].status);
   }
+}
+
+TEST_F(CustomersTest, ARestartBringsBackOnlyCustomersPlayCouldHaveBrought) {
+  SaveData record = gametest::PlayedRecord(300);
+  record.potionTable.assign(4, ItemSlotData("", 1));
+  // Three recipes unlocked: vigor is brewed, love never was.
+  record.customers = {PersonSaveData(1, "potion_red_vigor", 0), PersonSaveData(1, "", -1),
+                      PersonSaveData(2, kPotion, 1), PersonSaveData(3, kHerb, 0)};
+  Launch(record);
+  CustomerManager* m = spawner();
+  ASSERT_EQ(m->customers().size(), 3u) << "one customer of a kind";
+  Customer* vigor = m->customers()[0].get();
+  Customer* love = m->customers()[1].get();
+  Customer* herb = m->customers()[2].get();
+  EXPECT_EQ(vigor->PickedItemName(), "potion_red_vigor");
+  EXPECT_EQ(vigor->Status(), Customer::kToCounter);
+  EXPECT_EQ(love->index, 2);
+  EXPECT_EQ(love->PickedItemName(), "") << "a potion no unlocked recipe brews is not paid for";
+  EXPECT_NE(love->Status(), Customer::kWaitingToPay);
+  EXPECT_EQ(herb->PickedItemName(), kHerb) << "herbs reach the tables from the storage";
 }
 
 TEST_F(CustomersTest, TimersDieWithTheirOwners) {
@@ -440,7 +471,9 @@ TEST_F(CustomersTest, WalkersStayUprightOffBlockersAndSortByHeight) {
       if (!c || !c->placed()) continue;
       ASSERT_EQ(c->transform().rotation(), 0.0f);
       Vec2 p = c->Position();
-      if (grid()->Contains(p)) ASSERT_TRUE(grid()->IsWalkable(p)) << p.x << ", " << p.y;
+      if (grid()->Contains(p)) {
+        ASSERT_TRUE(grid()->IsWalkable(p)) << p.x << ", " << p.y;
+      }
       if (ItemSell* item = c->pickedItem()) {
         ++carrying;
         // The held item sorts just behind its holder, never behind someone standing further back.

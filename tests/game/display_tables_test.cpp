@@ -237,6 +237,17 @@ TEST_F(DisplayTablesTest, ItemsSavedOnTwoTablesStandOnThemAfterARestart) {
   EXPECT_EQ(table(2)->GetItem(), nullptr);
 }
 
+TEST_F(DisplayTablesTest, AnItemSavedOnATableWithoutALookIsDropped) {
+  SaveData record = gametest::PlayedRecord(300);
+  record.potionTable.assign(4, ItemSlotData(kPotion, 1));
+  record.upgradeData->set("PotionTable3", UpgradeData(-1, -1));
+  Launch(record);
+  ASSERT_FALSE(table(2)->hasTable);
+  EXPECT_EQ(table(2)->GetItem(), nullptr);
+  EXPECT_EQ(data().potionTable[2].name, "") << "so the next save no longer carries it";
+  for (int i : {0, 1, 3}) EXPECT_NE(table(i)->GetItem(), nullptr) << i;
+}
+
 TEST_F(DisplayTablesTest, TheWandNoticeWaitsUntilPlayHasStarted) {
   Launch();  // wand 0 and every table built by the start-up loads
   EXPECT_FALSE(GameManager::Ins->started());

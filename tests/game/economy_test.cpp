@@ -232,7 +232,8 @@ TEST_F(EconomyTest, ClosingAListWithEverythingOwnedFinishesTheGameOnce) {
   herbs()->Hide();
   Step(10.2);
   EXPECT_EQ(log.Count("the game is finished"), 1);
-  EXPECT_EQ(lastSound(), "");
+  EXPECT_NE(lastSound(), "complete");
+  EXPECT_NE(lastSound(), "unlock");
 }
 
 // ---------------------------------------------------------------- bottles

@@ -12,6 +12,7 @@
 #include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
+#include "engine/render/render_settings.h"
 #include "engine/save/save_store.h"
 #include "engine/scene/world.h"
 #include "game/core/save/new_game.h"
@@ -59,6 +60,18 @@ template <class F>
 bool StepUntil(engine::World& world, F done, double limitSeconds = 10.0) {
   for (double t = 0; t < limitSeconds && !done(); t += 1.0 / 60.0) world.Step(1.0f / 60.0f);
   return done();
+}
+
+// Loads the Main scene on a w x h screen from a played record with `money`
+// coins, and runs it until the title picture has faded (it takes every press
+// until then). False when it never fades.
+inline bool LaunchPlayedMain(engine::World& world, const std::filesystem::path& dataDir, int w, int h,
+                             int money = 300) {
+  PrepareWorld(world, dataDir);
+  world.Service<engine::RenderSettings>().SetScreenSize(w, h);
+  WriteSaveFile(dataDir, PlayedRecord(money));
+  world.LoadSceneNow("Main");
+  return StepUntil(world, [&] { return !world.Find("Main/Canvas/Title")->activeSelf(); });
 }
 
 inline void StepSeconds(engine::World& world, double seconds) {

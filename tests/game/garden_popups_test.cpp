@@ -54,6 +54,32 @@ TEST_F(GardenPopupsTest, FertilizerLevelsCostAThousandALevelUpToTen) {
   EXPECT_FALSE(fert()->isShown()) << "level 10 opens nothing";
 }
 
+TEST_F(GardenPopupsTest, TheFertilizerEffectAppearsInTheWorldWhereThePopupStood) {
+  Launch(Empty(5000));
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    spot(i)->Interact();
+    ASSERT_TRUE(fert()->isShown());
+    const engine::Vec2 stood = fert()->WorldPoint();
+    const engine::Vec3 at = spot(i)->transform().position();
+    EXPECT_NEAR(stood.x, at.x + fert()->offset.x, 1e-4);
+    EXPECT_NEAR(stood.y, at.y + fert()->offset.y, 1e-4);
+    fert()->Upgrade();
+    engine::GameObject* fx = nullptr;
+    for (engine::GameObject* g : world->roots())
+      if (g->name() == fert()->fxPrefab && !g->IsDestroyed()) fx = g;
+    ASSERT_NE(fx, nullptr) << "the effect is made at the scene's top level";
+    const engine::Vec3 p = fx->transform().position();
+    EXPECT_NEAR(p.x, stood.x, 1e-4);
+    EXPECT_NEAR(p.y, stood.y, 1e-4);
+    // In the garden, where the camera looks when the spot is tapped.
+    EXPECT_LT(std::abs(p.x), 8.0f);
+    EXPECT_LT(p.y, -15.0f);
+    world->Destroy(fx);
+    world->Step(1.0f / 60.0f);
+  }
+}
+
 TEST_F(GardenPopupsTest, RowPricesFollowTheBedLevelAndTheBuyRechecksCoins) {
   Launch(Empty(100));
   for (auto [level, price] : std::vector<std::pair<int, int>>{{2, 100}, {3, 400}, {4, 1000}, {5, 2500}, {6, 5000}})

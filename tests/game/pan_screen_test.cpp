@@ -25,12 +25,7 @@ class PanTest : public ::testing::Test {
     RegisterGameComponents(engine::ComponentRegistry::Global());
     dir = gametest::FreshDataDir("pan");
     world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
-    gametest::PrepareWorld(*world, dir);
-    world->Service<engine::RenderSettings>().SetScreenSize(kW, kH);
-    gametest::WriteSaveFile(dir, gametest::PlayedRecord(300));
-    world->LoadSceneNow("Main");
-    // The title picture takes every press until it has faded.
-    ASSERT_TRUE(gametest::StepUntil(*world, [&] { return !world->Find("Main/Canvas/Title")->activeSelf(); }));
+    ASSERT_TRUE(gametest::LaunchPlayedMain(*world, dir, kW, kH));
     cam = engine::Camera::main(*world);
     pan = world->Find("Camera")->GetComponent<PanScreen>();
     ASSERT_TRUE(cam && pan);

@@ -156,7 +156,23 @@ TEST_F(SaveManagerTest, UnreadableFileWithoutBackupStartsANewGameAndKeepsTheFile
 
 namespace {
 
-enum class Copy { Missing, Good, Damaged, Keyless, OtherPassword };
+enum class Copy { Missing, Good, Damaged, Keyless, OtherPassword, Deep, Wide, VeryWide };
+
+// The key map's JSON of a played record with one more field, `extra`, in the
+// record: a crafted or damaged copy the reader must refuse without harm.
+std::string PayloadWith(const std::string& extra) {
+  nlohmann::json record = gametest::PlayedRecord(700);
+  record.erase("upgradeData");
+  std::string text = record.dump();
+  text.pop_back();  // the record's closing brace
+  return "{\"system\":" + text + "," + extra + "}}";
+}
+std::string Nested(std::size_t depth) { return "\"x\":" + std::string(depth, '[') + std::string(depth, ']'); }
+std::string WideLooks(std::size_t keys) {
+  std::string map = "\"upgradeData\":{";
+  for (std::size_t i = 0; i < keys; ++i) map += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":{}";
+  return map + "}";
+}
 
 // Writes one copy of the save file (current or backup) in the given state.
 void Put(const fs::path& dir, const std::string& name, Copy state, int money) {
@@ -165,14 +181,26 @@ void Put(const fs::path& dir, const std::string& name, Copy state, int money) {
   fs::create_directories(scratch);
   engine::SaveStore store({state == Copy::OtherPassword ? "someotherpasswrd" : POTION_SAVE_PASSWORD, scratch.string(),
                           SaveManager::kKeyLabel});
+  if (state == Copy::Deep || state == Copy::Wide || state == Copy::VeryWide) {
+    const std::string extra =
+        state == Copy::Deep ? Nested(300000) : WideLooks(state == Copy::Wide ? 100000 : 1000000);
+    auto bytes = engine::EncodeSavePayload(PayloadWith(extra), POTION_SAVE_PASSWORD, SaveManager::kKeyLabel,
+                                           *engine::savecrypto::ProcessSalt(), engine::saveformat::kIterations);
+    ASSERT_TRUE(bytes.ok());
+    std::ofstream(dir / name, std::ios::binary) << bytes.value();
+    return;
+  }
   if (state == Copy::Keyless)
     ASSERT_TRUE(store.Save("other", 1, "f.sav").ok());
   else
     ASSERT_TRUE(store.Save("system", nlohmann::json(gametest::PlayedRecord(money)), "f.sav").ok());
   if (state == Copy::Damaged) {
+    // Flipped, not overwritten: a byte that already held the new value would be no damage.
     std::fstream f(scratch / "f.sav", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(90);
+    const char c = static_cast<char>(f.get() ^ 0x40);
     f.seekp(90);
-    f.put('\x5a');
+    f.put(c);
   }
   fs::rename(scratch / "f.sav", dir / name);
   fs::remove_all(scratch);
@@ -196,6 +224,12 @@ TEST_F(SaveManagerTest, RecoveryFindsTheNewestGoodRecordAndKeepsEveryUnusableFil
       {"keyless file alone", Copy::Keyless, Copy::Missing, 300, 1},
       {"damaged file, damaged backup", Copy::Damaged, Copy::Damaged, 300, 2},
       {"no file, backup of another password", Copy::Missing, Copy::OtherPassword, 300, 1},
+      // Crafted records: refused as they are parsed, without using up the
+      // stack or time, then handled like any other unusable file.
+      {"300,000 nested arrays, good backup", Copy::Deep, Copy::Good, 500, 1},
+      {"looks of 100,000 keys, good backup", Copy::Wide, Copy::Good, 500, 1},
+      {"looks of 1,000,000 keys, good backup", Copy::VeryWide, Copy::Good, 500, 1},
+      {"nested file and backup", Copy::Deep, Copy::Deep, 300, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,4 +286,18 @@ TEST_F(SaveManagerTest, RecordOfTheWrongShapeIsNotHalfLoaded) {
   sm->Load();
   EXPECT_EQ(sm->data.money, 300);  // a new game, not 999 with default plants
   EXPECT_GE(log.Count("not a valid record"), 1);
+}
+
+TEST_F(SaveManagerTest, ANegativeBalanceSurvivesARestartUnchanged) {
+  // Sowing and refills may spend below zero; the next start must not hand
+  // the coins back.
+  SaveManager* sm = Launch();
+  sm->Load();
+  sm->data.money = -45;
+  sm->Save();
+  LogCapture log;
+  SaveManager* again = Launch();
+  again->Load();
+  EXPECT_EQ(again->data.money, -45);
+  EXPECT_FALSE(log.Has("brought into range"));
 }

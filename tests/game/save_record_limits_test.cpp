@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "game/core/save/new_game.h"
 
@@ -32,10 +33,14 @@ TEST(SaveRecordLimitsTest, ValuesOutOfRangeAreClampedAndNamed) {
   };
   const float nan = std::nanf("");
   const Case cases[] = {
-      {"money", [](SaveData& d) { d.money = -5; }, [](const SaveData& d) { return d.money == 0; }},
       {"gem", [](SaveData& d) { d.gem = -1; }, [](const SaveData& d) { return d.gem == 0; }},
       {"tut", [](SaveData& d) { d.tut = 7; }, [](const SaveData& d) { return d.tut == 1; }},
-      {"bottleNum", [](SaveData& d) { d.bottleNum = -1; }, [](const SaveData& d) { return d.bottleNum == 0; }},
+      // Bottles and recipes owned only grow from a new game's 10 and 3: fewer
+      // would stop brewing for good or sell the first recipes for nothing.
+      {"bottleNum", [](SaveData& d) { d.bottleNum = 0; }, [](const SaveData& d) { return d.bottleNum == 10; }},
+      {"methLV", [](SaveData& d) { d.methLV = 1; }, [](const SaveData& d) { return d.methLV == 3; }},
+      {"bottles[11]", [](SaveData& d) { d.bottleNum = 11, d.bottles.assign(36, false), d.bottles[11] = true; },
+       [](const SaveData& d) { return d.bottles.size() == 36 && !d.bottles[11]; }},
       {"plants[0].level", [](SaveData& d) { d.plants[0].level = 1000; },
        [](const SaveData& d) { return d.plants[0].level == 7; }},
       {"plants[1].growthLV", [](SaveData& d) { d.plants[1].growthLV = -3; },
@@ -46,7 +51,22 @@ TEST(SaveRecordLimitsTest, ValuesOutOfRangeAreClampedAndNamed) {
        [](const SaveData& d) { return d.plants[0].tree[0].timeleft == 0.0f; }},
       {"attractTime", [](SaveData& d) { d.attractTime = -1.0f; }, [](const SaveData& d) { return d.attractTime == 0; }},
       {"storage[1].num", [](SaveData& d) { d.storage[1] = ItemSlotData("Sage", -4); },
-       [](const SaveData& d) { return d.storage[1] == ItemSlotData("", 1); }},
+       [](const SaveData& d) { return d.storage[1] == ItemSlotData("", 0); }},
+      {"storage[2].num", [](SaveData& d) { d.storage[2] = ItemSlotData("", 7); },
+       [](const SaveData& d) { return d.storage[2] == ItemSlotData("", 1); }},
+      {"potionTable[0].num", [](SaveData& d) { d.potionTable = {ItemSlotData("potion_red_love", 3)}; },
+       [](const SaveData& d) { return d.potionTable[0] == ItemSlotData("potion_red_love", 1); }},
+      // One customer of each unlocked kind at most.
+      {"customers[1]", [](SaveData& d) { d.customers = {PersonSaveData(2, "", 1), PersonSaveData(2, "", 0)}; },
+       [](const SaveData& d) { return d.customers.size() == 1 && d.customers[0].status == 1; }},
+      {"customers[0]", [](SaveData& d) { d.customers = {PersonSaveData(9, "", 1), PersonSaveData(3, "", 0)}; },
+       [](const SaveData& d) { return d.customers.size() == 1 && d.customers[0].index == 3; }},
+      {"customers[20]",
+       [](SaveData& d) {
+         d.unlockedCustomer.clear();
+         for (int k = 0; k < 25; ++k) d.unlockedCustomer.push_back(k), d.customers.emplace_back(k, "", -1);
+       },
+       [](const SaveData& d) { return d.customers.size() == 20 && d.customers[19].index == 19; }},
       {"meth[0].timeLeft", [](SaveData& d) { d.meth = {MethData("Red", 10.0f)}, d.meth[0].timeLeft = 50.0f; },
        [](const SaveData& d) { return d.meth[0].timeLeft == 10.0f; }},
       {"unlockedCustomer", [](SaveData& d) { d.unlockedCustomer.push_back(-2); },
@@ -83,4 +103,50 @@ TEST(SaveRecordLimitsTest, ListsLongerThanAnyGameGrowsAreRejected) {
     spoil(d);
     EXPECT_THROW(ApplySaveRecordLimits(d), SaveDataError);
   }
+}
+
+TEST(SaveRecordLimitsTest, WhatAPlayedGameWritesIsTakenAsItIs) {
+  // Values only the game's own play leads to, each at the edge of a bound.
+  SaveData d = MakeNewGameData();
+  d.money = -1200;  // sowing and refills may spend below zero
+  d.bottleNum = 12;
+  d.bottles.assign(36, false);
+  d.bottles[0] = d.bottles[11] = true;
+  d.methLV = 3;
+  d.storage[0] = ItemSlotData("", 0);  // emptied by use: its next herb pops in
+  d.storage[1] = ItemSlotData("", 1);  // never used
+  d.storage[2] = ItemSlotData("herb_sun", 40);
+  d.potionTable = {ItemSlotData("potion_red_love", 1), ItemSlotData("", 1)};
+  d.customers = {PersonSaveData(0, "potion_red_love", 1), PersonSaveData(5, "", -1), PersonSaveData(3, "", 2)};
+  const SaveData before = d;
+  std::vector<std::string> clamped;
+  ApplySaveRecordLimits(d, &clamped);
+  EXPECT_EQ(clamped, std::vector<std::string>{});
+  EXPECT_EQ(d, before);
+  // Nor is any 32-bit balance brought into range.
+  for (int32_t money : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+    d.money = money;
+    ApplySaveRecordLimits(d, &clamped);
+    EXPECT_EQ(d.money, money);
+  }
+  EXPECT_TRUE(clamped.empty());
+}
+
+TEST(SaveRecordLimitsTest, AListLongerThanAnyGameGrowsIsRefusedBeforeItIsRead) {
+  // 100,000 looks read one by one would cost seconds; the length alone decides.
+  nlohmann::json j = SaveDataToJson(MakeNewGameData());
+  nlohmann::json looks = nlohmann::json::object();
+  for (int i = 0; i < 100000; ++i) looks["k" + std::to_string(i)] = nlohmann::json::object();
+  j["upgradeData"] = std::move(looks);
+  try {
+    SaveDataFromJson(j);
+    ADD_FAILURE() << "read";
+  } catch (const SaveDataError& e) {
+    EXPECT_EQ(e.path(), "upgradeData");
+  }
+  j["upgradeData"] = nlohmann::json::object();
+  j["bottles"] = std::vector<bool>(1001, false);
+  EXPECT_THROW(SaveDataFromJson(j), SaveDataError);
+  j["bottles"] = std::vector<bool>(1000, false);
+  EXPECT_NO_THROW(SaveDataFromJson(j));
 }

@@ -106,7 +106,7 @@ TEST_F(WitchTest, SheCrossesTheStoreInTwoToThreeSeconds) {
 TEST_F(WitchTest, TheRecordedOutfitIsWornOnceAndFollowsChanges) {
   SaveData record = gametest::PlayedRecord(300);
   record.selectedCharacter["Face"] = -1;     // clears the scene's own picture
-  record.selectedCharacter["Glasses"] = 7;   // a piece the part does not have
+  record.selectedCharacter["Glasses"] = 70;  // a piece the part does not have
   Launch(record);
   Witch* w = witch();
   EXPECT_EQ(w->face->sprite, "");

@@ -13,9 +13,11 @@ screenshot $out/storage.png
 tap Main/Canvas/Storage/Box/Close
 wait 0.5
 tap Scene/Brewing/Caldron
+tap Main/Canvas/HUD/Side/Cauldron
 wait 5
 screenshot $out/brewing.png
-state Scene/Brewing/Caldron
+state Scene/Brewing/Caldron Witches/Witch
+tap Main/Canvas/HUD/Side/Shop
 wait 21
 screenshot $out/tables.png
 state Scene/M/PotionTables/PotionTable1 Scene/M/PotionTables/PotionTable2 Scene/M/PotionTables/PotionTable3 Scene/M/PotionTables/PotionTable4
@@ -28,6 +30,10 @@ import json, sys
 out = sys.argv[1]
 lines = [json.loads(l) for l in open(f"{out}/brew.json").read().splitlines()]
 brewing, done = lines[0], lines[1]
+# She walked out of the shop to the cauldron in its yard and stands behind it.
+caldron, witch = brewing["objects"]["Scene/Brewing/Caldron"], brewing["objects"]["Witches/Witch"]
+assert abs(witch["position"][0] - caldron["position"][0]) < 0.2, (witch, caldron)
+assert abs(witch["position"][1] - (caldron["position"][1] + 2.2)) < 0.2, (witch, caldron)
 assert len(brewing["save"]["meth"]) >= 3, brewing["save"]["meth"]
 assert brewing["save"]["storage"][0]["num"] < 6, brewing["save"]["storage"]
 on_tables = [s["name"] for s in done["save"]["potionTable"]]

@@ -16,6 +16,10 @@ SCRIPT
 
 "$bin" --headless --script "$out/run.txt" --data-dir "$out/data" --seed 3 >"$out/stdout" 2>"$out/stderr"
 test -d "$out/data"
+# The first frame's wall-clock line is for developers: only with --verbose.
+if grep -q "first frame drawn" "$out/stderr"; then echo "FAIL: developer line without --verbose" >&2; exit 1; fi
+printf 'screenshot %s\n' "$out/verbose.png" | "$bin" --headless --verbose >/dev/null 2>"$out/verbose.log"
+grep -q "first frame drawn at unix ms" "$out/verbose.log" || { echo "FAIL: no first-frame line with --verbose" >&2; exit 1; }
 
 python3 - "$out" <<'PY'
 import json, struct, sys

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# From a record with coins, taps buy recipe 3 in the recipe list, one more
-# bottle from the crate and a storage barrel; the record shows each purchase
+# From a record with coins, taps buy recipe 3 in the recipe list and one more
+# bottle from the crate in the brewing yard, and a storage barrel in the shop; the record shows each purchase
 # and its price, and a restart keeps them. Screenshots of the list and the
 # popups in English and Thai, at 1080 x 1920 and 1080 x 2340.
 source "$(dirname "$0")/lib/recorded_game.sh"
@@ -9,6 +9,7 @@ write_record EconomyRecord
 cat > "$out/buy.txt" <<SCRIPT
 wait 5
 state
+tap Main/Canvas/HUD/Side/Cauldron
 tap Scene/Brewing/RecipeBook
 wait 0.5
 screenshot $out/recipe-popup.png
@@ -28,6 +29,7 @@ screenshot $out/bottle-popup.png
 tap Main/Canvas/BottleUI/Upgrade
 wait 0.5
 state
+tap Main/Canvas/HUD/Side/Shop
 tap Scene/M/Barrels
 wait 0.5
 screenshot $out/barrel-popup.png
@@ -46,9 +48,9 @@ for size in 1080x1920 1080x2340; do
   for lang in EN TH; do
     cat > "$out/look.txt" <<SCRIPT
 wait 5
+tap Main/Canvas/HUD/Side/Cauldron
 tap Scene/Brewing/BottleCrate
 tap Scene/Brewing/RecipeBook
-tap Scene/M/Barrels
 wait 0.5
 screenshot $out/popups-$lang-$size.png
 tap Main/Canvas/PotionUI/Open

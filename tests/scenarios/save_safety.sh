@@ -98,6 +98,8 @@ mkdir -p "$out/ioerr/system.sav"
 printf 'frames 1\nquit\n' >"$out/frame.txt"
 check_exit 1 "unreadable save file" --script "$out/frame.txt" --data-dir "$out/ioerr"
 grep -q "left as it is" "$out/opt.log" || fail "no message for the unreadable save file"
+# A failed start, not a fault of the script's first line.
+! grep -q "line 1" "$out/opt.log" || fail "the unreadable save was blamed on the script: $(cat "$out/opt.log")"
 [ -d "$out/ioerr/system.sav" ] && [ -z "$(ls "$out/ioerr" | grep -v '^system.sav$')" ] || fail "the unreadable file was touched: $(ls -a "$out/ioerr")"
 
 # --- temp files of a killed run are removed at start; other files are not.

@@ -162,11 +162,19 @@ struct OutfitPartData {
   std::string panelName;  // "Hat", "Hair", ...
   bool unwearable = false;  // tapping the worn piece takes it off
   std::vector<CharPriceData> charPrices;
+  // Inputs of the price generator (tools/outfit_prices.py writes the prices
+  // with them): piece i costs startPrice + floor(i / subPriceAt) * multiplyPrice.
+  int32_t startPrice = 0;
+  int32_t multiplyPrice = 0;
+  int32_t subPriceAt = 9;
 
   // The part's name is its key in the file.
   template <class R, class V>
   static void Fields(R& r, V& v) {
     v.Required("unwearable", r.unwearable);
     v.Required("pieces", r.charPrices);
+    v("startPrice", r.startPrice);
+    v("multiplyPrice", r.multiplyPrice);
+    v("subPriceAt", r.subPriceAt);
   }
 };

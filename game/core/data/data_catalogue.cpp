@@ -264,6 +264,7 @@ void LoadOutfits(const ojson& j, DataCatalogue& cat, std::vector<std::string>& e
     bool ok = ReadEntry(it.value(), where, errors, part, [&](records::ObjectReader<ojson>& r) {
       for (const CharPriceData& piece : part.charPrices)
         if (piece.price < 0) r.Fail("pieces", "a price must not be negative");
+      if (part.subPriceAt < 1) r.Fail("subPriceAt", "must be at least 1");
     });
     if (ok) cat.outfits.push_back(std::move(part));
   }

@@ -1,10 +1,12 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 // A text-keyed dictionary that keeps its entries in insertion order, so a
@@ -15,7 +17,8 @@
 // object's look record, an outfit part's ownership list) while other objects
 // add their own entries, so this matters.
 //
-// Look-ups are linear; the save record's maps hold a few dozen entries at most.
+// Look-ups and inserts go through a hash of the keys, so reading a map from a
+// file costs time linear in its size whatever the file holds.
 template <typename V>
 class OrderedMap {
  public:
@@ -24,6 +27,17 @@ class OrderedMap {
   using iterator = typename std::list<value_type>::iterator;
   using const_iterator = typename std::list<value_type>::const_iterator;
 
+  OrderedMap() = default;
+  OrderedMap(const OrderedMap& other) { *this = other; }
+  OrderedMap(OrderedMap&&) noexcept = default;  // list nodes move whole: the index stays valid
+  OrderedMap& operator=(OrderedMap&&) noexcept = default;
+  OrderedMap& operator=(const OrderedMap& other) {
+    if (this == &other) return *this;
+    clear();
+    for (const auto& [key, value] : other) Append(key, value);
+    return *this;
+  }
+
   iterator begin() { return entries_.begin(); }
   iterator end() { return entries_.end(); }
   const_iterator begin() const { return entries_.begin(); }
@@ -31,13 +45,18 @@ class OrderedMap {
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  void clear() { entries_.clear(); }
+  void clear() {
+    index_.clear();
+    entries_.clear();
+  }
 
   iterator find(std::string_view key) {
-    return std::find_if(entries_.begin(), entries_.end(), [&](const value_type& e) { return e.first == key; });
+    auto it = index_.find(key);
+    return it == index_.end() ? entries_.end() : it->second;
   }
   const_iterator find(std::string_view key) const {
-    return std::find_if(entries_.begin(), entries_.end(), [&](const value_type& e) { return e.first == key; });
+    auto it = index_.find(key);
+    return it == index_.end() ? entries_.end() : const_iterator(it->second);
   }
   bool contains(std::string_view key) const { return find(key) != end(); }
 
@@ -63,7 +82,7 @@ class OrderedMap {
   // The value under key; a default value is appended when the key is new.
   V& operator[](std::string_view key) {
     if (V* v = get(key)) return *v;
-    return entries_.emplace_back(std::string(key), V{}).second;
+    return Append(key, V{});
   }
 
   // Sets the value under key: replaced in place when present, else appended.
@@ -72,13 +91,14 @@ class OrderedMap {
       *v = std::move(value);
       return *v;
     }
-    return entries_.emplace_back(std::string(key), std::move(value)).second;
+    return Append(key, std::move(value));
   }
 
   // Removes the entry under key; returns whether there was one.
   bool erase(std::string_view key) {
     auto it = find(key);
     if (it == end()) return false;
+    index_.erase(std::string_view(it->first));
     entries_.erase(it);
     return true;
   }
@@ -87,5 +107,14 @@ class OrderedMap {
   friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
 
  private:
+  // Keys are never changed in place, so the index's views into the list's
+  // strings stay valid as long as their entries.
+  V& Append(std::string_view key, V value) {
+    value_type& e = entries_.emplace_back(std::string(key), std::move(value));
+    index_.emplace(std::string_view(e.first), std::prev(entries_.end()));
+    return e.second;
+  }
+
   std::list<value_type> entries_;
+  std::unordered_map<std::string_view, iterator> index_;
 };

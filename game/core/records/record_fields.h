@@ -119,6 +119,9 @@ std::string Describe(const Fault& fault);
 struct ReadOptions {
   bool unknownFieldsAreFaults = false;  // data files written by hand: a typo must show
   bool nullIsAbsent = false;            // scene data writes null for "not set"
+  // Longest list or map taken; a longer one is a fault found before any of
+  // its entries is read. 0: no bound.
+  std::size_t maxEntries = 0;
 };
 
 template <class T>
@@ -156,6 +159,12 @@ class Reader {
   void Read(const J& j, T& out);
 
   void Fail(std::string problem) { faults_.push_back(Fault{path_, std::move(problem)}); }
+  // Whether a list or map of `size` entries may be read; a fault when not.
+  bool WithinLength(std::size_t size) {
+    if (options_.maxEntries == 0 || size <= options_.maxEntries) return true;
+    Fail(std::to_string(size) + " entries; no more than " + std::to_string(options_.maxEntries) + " are taken");
+    return false;
+  }
   std::vector<Step>& path() { return path_; }
   const ReadOptions& options() const { return options_; }
   std::size_t faultCount() const { return faults_.size(); }
@@ -239,6 +248,7 @@ void Reader<J>::Read(const J& j, T& out) {
     if (faults_.size() == before) out = std::move(value);
   } else if constexpr (IsVector<T>::value) {
     if (!j.is_array()) return Fail("expected array, " + Got(j));
+    if (!WithinLength(j.size())) return;
     T result;
     result.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
@@ -251,6 +261,7 @@ void Reader<J>::Read(const J& j, T& out) {
     if (faults_.size() == before) out = std::move(result);
   } else if constexpr (IsOrderedMap<T>::value) {
     if (!j.is_object()) return Fail("expected object, " + Got(j));
+    if (!WithinLength(j.size())) return;
     T result;
     for (auto it = j.begin(); it != j.end(); ++it) {
       typename T::mapped_type value{};

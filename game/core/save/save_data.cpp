@@ -1,5 +1,7 @@
 #include "game/core/save/save_data.h"
 
+#include "game/core/save_record_limits.h"
+
 SaveDataError::SaveDataError(std::string path, const std::string& problem)
     : std::runtime_error("save record: field \"" + path + "\": " + problem), path_(std::move(path)) {}
 
@@ -8,7 +10,7 @@ namespace {
 template <typename J>
 SaveData ReadSaveData(const J& j) {
   SaveData d;
-  std::vector<records::Fault> faults = records::ReadRecord(j, d);
+  std::vector<records::Fault> faults = records::ReadRecord(j, d, records::ReadOptions{.maxEntries = saverecord::kMaxList});
   if (!faults.empty()) {
     const records::Fault& first = faults.front();
     throw SaveDataError(first.path.empty() ? "(record)" : records::DottedPath(first.path), first.problem);

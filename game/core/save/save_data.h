@@ -203,7 +203,8 @@ nlohmann::ordered_json SaveDataToJson(const SaveData& data);
 
 // Reads a record. Missing fields keep their defaults; unknown fields are
 // ignored. A field of the wrong type (or out of the 32-bit range), a record
-// that is not an object, or a list that is not an array throws SaveDataError:
+// that is not an object, a list that is not an array, or a list or map longer
+// than saverecord::kMaxList (refused before its entries are read) throws SaveDataError:
 // a record is returned whole or not at all.
 SaveData SaveDataFromJson(const nlohmann::json& j);
 SaveData SaveDataFromJson(const nlohmann::ordered_json& j);

@@ -112,6 +112,8 @@ void BottleCrate::FillBottles() {
 
 void BottleCrate::fillCompleted() {
   refilling_ = false;
+  // The refill stood every owned bottle ready, those still popping in as well.
+  pendingUpgrades_.clear();
   int owned = OwnedSlots();
   for (int i = 0; i < owned; ++i) {
     BottleEmpty* b = bottle(i);
@@ -131,16 +133,21 @@ void BottleCrate::UpgradeBottle() {
   b->transform().SetLocalScale({1, 0, 1});
   b->gameObject()->SetActive(true);
   save->data.bottleNum += 1;
-  pendingUpgrade_ = slot;
-  TweenScaleY(b->gameObject(), 1.0f, kFillSeconds).SetEase(Ease::OutBack).OnComplete([this] {
-    upgradeBottleCompleted();
+  // Each bought bottle pops in on its own: several may be on their way at once.
+  pendingUpgrades_.push_back(slot);
+  TweenScaleY(b->gameObject(), 1.0f, kFillSeconds).SetEase(Ease::OutBack).OnComplete([this, slot] {
+    upgradeBottleCompleted(slot);
   });
 }
 
-void BottleCrate::upgradeBottleCompleted() {
-  BottleEmpty* b = bottle(pendingUpgrade_);
-  pendingUpgrade_ = -1;
-  if (b) {
+bool BottleCrate::PoppingIn(int slot) const {
+  return std::find(pendingUpgrades_.begin(), pendingUpgrades_.end(), slot) != pendingUpgrades_.end();
+}
+
+void BottleCrate::upgradeBottleCompleted(int slot) {
+  if (!PoppingIn(slot)) return;  // a refill already made it ready
+  std::erase(pendingUpgrades_, slot);
+  if (BottleEmpty* b = bottle(slot)) {
     b->SetAvailable(true);
     availableBottles.emplace_back(b);
   }
@@ -156,6 +163,6 @@ void BottleCrate::SaveData() {
   for (int i = 0; i < owned; ++i) {
     BottleEmpty* b = bottle(i);
     // Bottles paid for but still popping in are as good as standing ready.
-    saved[static_cast<size_t>(i)] = (b && b->Available()) || refilling_ || i == pendingUpgrade_;
+    saved[static_cast<size_t>(i)] = (b && b->Available()) || refilling_ || PoppingIn(i);
   }
 }

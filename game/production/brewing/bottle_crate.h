@@ -57,9 +57,11 @@ class BottleCrate : public engine::Component {
  private:
   void moveCompleted(BottleEmpty* bottle);
   void fillCompleted();
-  void upgradeBottleCompleted();
+  void upgradeBottleCompleted(int slot);
   int OwnedSlots() const;
 
+  bool PoppingIn(int slot) const;
+
   bool refilling_ = false;
-  int pendingUpgrade_ = -1;  // slot of a bought bottle still popping in
+  std::vector<int> pendingUpgrades_;  // slots of bought bottles still popping in
 };

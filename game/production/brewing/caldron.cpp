@@ -371,6 +371,17 @@ void Caldron::SetSpecial(bool value) {
   SetShown(lightSpecial.get(), true);
 }
 
+bool Caldron::BrewsUnlocked(std::string_view potion) {
+  Recipes();
+  if (!save) save = SaveManager::Ins;
+  const int unlocked = save ? std::clamp(save->data.methLV, 0, static_cast<int>(recipe.size())) : 0;
+  for (int r = 0; r < unlocked; ++r) {
+    const RecipeData& rec = recipe[static_cast<size_t>(r)];
+    if ((rec.potionName.empty() ? rec.name : rec.potionName) == potion) return true;
+  }
+  return false;
+}
+
 const std::vector<RecipeData>& Caldron::Recipes() {
   if (!db && GameManager::Ins) db = GameManager::Ins->db;
   if (recipe.empty() && db && db->ok()) recipe = db->catalogue().recipes;

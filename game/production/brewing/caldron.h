@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -89,6 +90,8 @@ class Caldron : public UpgradeObject, public InteractObject {
   void SetSpecial(bool value);
   // The recipes in unlock order (the game's own when the scene sets none).
   const std::vector<RecipeData>& Recipes();
+  // Whether one of the recipes unlocked now makes the potion of this item name.
+  bool BrewsUnlocked(std::string_view potion);
 
   // The brews queued, head first (the save record's queue).
   std::vector<MethData>* queue() const;

@@ -69,10 +69,11 @@ void FertilizerUI::Upgrade() {
   bed->UpgradeGrowth();
   if (gm && gm->ui && gm->ui->money) gm->ui->money->AddMoney(-price);
   PlayUiSound("purchase");
-  Vec3 at = transform().position();
+  // The effect goes where the popup stood in the world, not at its canvas place.
+  Vec2 at = WorldPoint();
   Hide();
   if (!fxPrefab.empty())
-    if (GameObject* fx = InstantiateOrLog(world(), fxPrefab, nullptr, "garden")) fx->transform().SetPosition(at);
+    if (GameObject* fx = InstantiateOrLog(world(), fxPrefab, nullptr, "garden")) fx->transform().SetPosition({at.x, at.y, 0});
 }
 
 void FertilizerUI::Hide() {

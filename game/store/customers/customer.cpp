@@ -16,6 +16,8 @@
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table.h"
 #include "game/store/tables/potion_table_manager.h"
+#include "game/ui/collection/customer_box.h"
+#include "game/ui/frame/ui_manager.h"
 
 using namespace engine;
 
@@ -170,7 +172,11 @@ void Customer::Update() {
     _new.Reset();
     if (save) {
       auto& seen = save->data.visibleCustomer;
-      if (std::find(seen.begin(), seen.end(), index) == seen.end()) seen.push_back(index);
+      if (std::find(seen.begin(), seen.end(), index) == seen.end()) {
+        seen.push_back(index);
+        if (gm && gm->ui)
+          if (CustomerBox* album = gm->ui->customer.get()) album->CheckAvailable(index);
+      }
     }
   }
   PayForItem();

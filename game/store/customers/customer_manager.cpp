@@ -8,6 +8,7 @@
 #include "game/core/data/database.h"
 #include "game/core/game_manager.h"
 #include "game/core/save/save_manager.h"
+#include "game/production/brewing/caldron.h"
 #include "game/production/room/door.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/store/customers/customer.h"
@@ -43,11 +44,16 @@ bool CustomerManager::KnownKind(int kind) const {
 
 bool CustomerManager::Introduced(int kind) const { return save && Contains(save->data.visibleCustomer, kind); }
 
+void CustomerManager::LoadKinds() {
+  if (!gm) gm = GameManager::Ins;
+  if (customerSprites.empty() && gm && gm->db && gm->db->ok()) customerSprites = gm->db->catalogue().customers;
+}
+
 void CustomerManager::Init() {
   if (!save) save = SaveManager::Ins;
   if (!gm) gm = GameManager::Ins;
   if (!save) return;
-  if (customerSprites.empty() && gm && gm->db && gm->db->ok()) customerSprites = gm->db->catalogue().customers;
+  LoadKinds();
 
   customer_available.clear();
   for (int32_t kind : save->data.unlockedCustomer) {
@@ -68,7 +74,8 @@ void CustomerManager::Init() {
     cust->transform().SetPosition({at.x, at.y, 0});
     cust->SetPositionDelay(at);
     if (!Introduced(kind)) cust->NewCharacter();
-    bool carrying = !person.pickedItem.empty() && cust->StartPickItem(person.pickedItem);
+    bool carrying = !person.pickedItem.empty() && CouldHaveBeenOnSale(person.pickedItem) &&
+                    cust->StartPickItem(person.pickedItem);
     int status = person.status;
     // Paying needs an item in the hand; carrying one means heading to pay.
     if (!carrying && (status == Customer::kToCounter || status == Customer::kWaitingToPay)) status = Customer::kBrowsing;
@@ -85,6 +92,17 @@ void CustomerManager::Init() {
   attracting = save->data.attractTime > 0;
   CheckCustomer();
   CheckDevil();
+}
+
+bool CustomerManager::CouldHaveBeenOnSale(const std::string& item) const {
+  // Tables get herbs from the storage and potions from the cauldron, which
+  // brews only the recipes unlocked; any other potion was never on sale.
+  const ItemData* data = gm && gm->db && gm->db->ok() ? gm->db->Item(item) : nullptr;
+  if (!data || data->type != ItemType::Potion) return true;  // the factory decides on the rest
+  Caldron* caldron = gm->caldron.get();
+  if (!caldron || caldron->BrewsUnlocked(item)) return true;
+  LogWarning("customers: a customer carried \"" + item + "\", which no unlocked recipe brews; it is not restored");
+  return false;
 }
 
 Customer* CustomerManager::CreateCustomer(int kind) {

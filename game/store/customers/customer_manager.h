@@ -31,6 +31,8 @@ class CustomerManager : public engine::Component {
 
   // Start-up, after the display tables: the saved customers, then both timers.
   void Init();
+  // The kinds from the catalogue, unless the scene lists its own; the album reads them before Init.
+  void LoadKinds();
   // (Re)arms the arrival timer.
   void CheckCustomer();
   // One arrival.
@@ -54,6 +56,8 @@ class CustomerManager : public engine::Component {
 
  private:
   Customer* CreateCustomer(int kind);
+  // Whether a saved customer's item can have stood on a display table.
+  bool CouldHaveBeenOnSale(const std::string& item) const;
   bool KnownKind(int kind) const;
   bool Introduced(int kind) const;
 

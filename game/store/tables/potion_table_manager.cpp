@@ -1,5 +1,6 @@
 #include "game/store/tables/potion_table_manager.h"
 
+#include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/object_manager.h"
@@ -93,7 +94,15 @@ void PotionTableManager::Init() {
     table->index = static_cast<int>(i);
     table->manager = this;
     ItemSlotData& slot = slots[i];
-    if (slot.name.empty() || !factory || !table->hasTable) continue;
+    if (slot.name.empty()) continue;
+    if (!table->hasTable) {
+      // Nothing is ever sent to a table without a look: the name is left from damage.
+      engine::LogWarning("display table " + std::to_string(i) + " has no look; the item \"" + slot.name +
+                 "\" saved on it is dropped");
+      slot.name = "";
+      continue;
+    }
+    if (!factory) continue;
     GameObject* place = table->place ? table->place.get() : table->gameObject();
     ItemSell* item = factory->CreateItem(slot.name, place);
     if (!item) {

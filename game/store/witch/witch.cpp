@@ -113,25 +113,24 @@ const CharPriceData* Piece(const OutfitPartData* part, int v, const char* name) 
 void Witch::SetPicture(Part p, int v) {
   if (index_[p] == v) return;
   SpriteRenderer* r = (p == kFace ? face : eyes).get();
-  if (r) {
-    const CharPriceData* piece = Piece(PartData(p), v, PartName(p));
-    r->sprite = piece ? piece->sprite : std::string();
-  }
-  index_[p] = v;
+  const CharPriceData* piece = Piece(PartData(p), v, PartName(p));
+  if (r) r->sprite = piece ? piece->sprite : std::string();
+  index_[p] = piece ? v : -1;  // a piece the part lacks is worn as none
 }
 
 void Witch::SetPiece(Part p, int v) {
   if (index_[p] == v) return;
   if (GameObject* old = pieces_[p].get()) world().Destroy(old);
   pieces_[p].Reset();
-  if (const CharPriceData* piece = Piece(PartData(p), v, PartName(p))) {
+  const CharPriceData* piece = Piece(PartData(p), v, PartName(p));
+  if (piece) {
     try {
       pieces_[p].Reset(world().Instantiate(piece->obj, bodyTf ? bodyTf.get() : gameObject(), false));
     } catch (const AssetError& e) {
       LogError(std::string("witch: ") + e.what());
     }
   }
-  index_[p] = v;
+  index_[p] = piece ? v : -1;  // a piece the part lacks is worn as none
   SortPieces();
 }
 

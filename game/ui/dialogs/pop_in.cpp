@@ -18,7 +18,9 @@ void PopInBox(GameObject* dialog, RectTransform* panel) {
     // A second opening while the first still pops must not leave two tweens
     // pulling at the same scale.
     Tweens(p->world()).KillTweens(p);
-    p->transform().SetLocalScale({1, 0, 0});
+    // z stays 1: the pop tweens y only, so a zero z would stay zero for the
+    // panel and everything under it.
+    p->transform().SetLocalScale({1, 0, 1});
   }
   if (dialog) dialog->SetActive(true);
   if (panel) TweenScaleY(panel->gameObject(), 1.0f, kPopSeconds).SetEase(Ease::OutBack);

@@ -14,6 +14,8 @@
 #include "game/ui/unlocks/potion_box.h"
 #include "game/ui/looks/item_box.h"
 #include "game/ui/looks/table_box.h"
+#include "game/ui/collection/customer_box.h"
+#include "game/ui/outfits/character_box.h"
 #include "game/ui/settings/setting.h"
 
 using namespace engine;
@@ -33,6 +35,8 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("alertBox", alertBox);
   v.Field("tableBox", tableBox);
   v.Field("itemFX", itemFX);
+  v.Field("characterBox", characterBox);
+  v.Field("customer", customer);
   v.Field("setting", setting);
 }
 
@@ -49,6 +53,9 @@ void UIManager::Init() {
   if (confirmBox) confirmBox->Init();
   if (alertBox) alertBox->Init();
   if (tableBox) tableBox->Init();
+  // Before the witch is dressed: the shop adds the outfit parts the record lacks.
+  if (CharacterBox* c = characterBox.get()) c->Init();
+  if (CustomerBox* c = customer.get()) c->Init();
   if (setting) setting->Init();  // labels the settings box and hides it
 }
 

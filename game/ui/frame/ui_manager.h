@@ -19,6 +19,8 @@ class BarrelUI;
 class FertilizerUI;
 class ItemBox;
 class TableBox;
+class CharacterBox;
+class CustomerBox;
 class Setting;
 
 // The hub of the screen canvas on the game root's child "Canvas": links to
@@ -40,6 +42,8 @@ class UIManager : public engine::Component {
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
   engine::Ref<TableBox> tableBox;      // one-or-all tables question
   engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
+  engine::Ref<CharacterBox> characterBox;  // outfit shop
+  engine::Ref<CustomerBox> customer;       // customer album
   engine::Ref<Setting> setting;        // settings box
 
   void Visit(engine::FieldVisitor& v) override;

@@ -8,7 +8,8 @@ class GameManager;
 class SaveManager;
 
 // A small popup on the screen canvas that stands by an object of the world
-// and follows it while the camera pans, kept inside the screen. Opening plays
+// and follows it while the camera pans, kept inside the screen and below the
+// counters at its top. Opening plays
 // "pop1" and arms a hide 5 s later on unscaled time, so the popup stays 5 s
 // after it was last opened; a purchase hides it at once.
 class AnchoredPopup : public engine::Component {
@@ -17,6 +18,7 @@ class AnchoredPopup : public engine::Component {
 
   engine::Ref<engine::GameObject> anchor;  // the world object it stands by
   engine::Vec2 offset{0, 0};               // world units from the anchor (or the point it was moved to)
+  float clearTop = 0;                      // canvas units at the top of the screen it never covers (the counters)
   engine::TweenHandle tw;                  // the pending hide
   GameManager* gm = nullptr;
   SaveManager* save = nullptr;
@@ -27,6 +29,9 @@ class AnchoredPopup : public engine::Component {
   // Stands by this world point from now on instead of the anchor.
   void MoveTo(engine::Vec2 worldPoint);
   bool isShown() const;
+  // The world point the popup stands by: the point it was moved to, else its
+  // anchor's position, plus the offset. The popup's own transform is canvas units.
+  engine::Vec2 WorldPoint() const;
   virtual void Hide();
 
  protected:
