@@ -389,6 +389,7 @@ void Renderer::DrawLighting(RenderContext& ctx) {
 
   gfx::SetRenderTarget(ctx.sdl, target);
   gfx::SetTextureBlendMode(lightMap_, SDL_BLENDMODE_MOD);
+  gfx::SetTextureScaleMode(lightMap_, SDL_ScaleModeLinear);
   gfx::RenderCopy(ctx.sdl, lightMap_, nullptr, nullptr);
 }
 
