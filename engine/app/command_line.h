@@ -17,6 +17,8 @@ namespace engine {
 //   --size WxH            screen pixels (window 540x960, headless 1080x1920)
 //   --assets DIR          asset folder
 //   --verbose             also write the debug lines to the log
+//   --dev                 a development run (the developers' aids work)
+//   --url-opener CMD      a command that opens web addresses
 // Each option with a value also takes the form --option=value.
 struct CommandLine {
   AppOptions app;

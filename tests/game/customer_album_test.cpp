@@ -46,7 +46,9 @@ TEST_F(CustomerAlbumTest, MetKindsShowInColourAndTheOthersAsLockedSilhouettes) {
     EXPECT_EQ(p->locked(), !met) << i;
     EXPECT_EQ(p->image->DrawsGrayscale(), !met) << i;
     EXPECT_EQ(p->image->color == p->lockColor, !met) << i;
-    if (met) EXPECT_EQ(p->image->color, (Color{1, 1, 1, 1})) << i;
+    if (met) {
+      EXPECT_EQ(p->image->color, (Color{1, 1, 1, 1})) << i;
+    }
   }
 }
 
