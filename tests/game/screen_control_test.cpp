@@ -287,7 +287,7 @@ TEST(SafeAreaOnMain, TheHeadUpDisplayStaysClearOfATopCutOut) {
     d.SetSafeAreaInsets(0, 0, 0, 100);
     world.LoadSceneNow("Main");
     gametest::StepSeconds(world, 0.5);
-    engine::GameObject* hud = world.Find("Main/Canvas/HUD");
+    engine::GameObject* hud = world.Find("Main/Canvas/Panel");
     ASSERT_NE(hud, nullptr);
     auto* rt = hud->GetComponent<engine::RectTransform>();
     ASSERT_NE(hud->GetComponent<UISafeArea>(), nullptr);

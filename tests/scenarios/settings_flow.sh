@@ -11,7 +11,7 @@ box=Main/Canvas/Setting/Box
 
 cat > "$out/choose.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Top/ButtonSetting
+tap Main/Canvas/Panel/Top/ButtonSetting
 wait 0.6
 screenshot $out/settings-en.png
 # Screen pixels from the top: a quarter along the music slider, the darkness knob dragged left.
@@ -30,7 +30,7 @@ play choose --device-lang EN
 
 cat > "$out/restart.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Top/ButtonSetting
+tap Main/Canvas/Panel/Top/ButtonSetting
 wait 0.6
 state $box/MusicSlider $box/SoundSlider $box/DarkSlider $box/TextVolume $box/TextDark $box/TextLanguage $box/ES $box/EN
 SCRIPT
@@ -40,7 +40,7 @@ play restart --device-lang EN
 for size in 1080x1920 1080x2340; do
   cat > "$out/langs-$size.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Top/ButtonSetting
+tap Main/Canvas/Panel/Top/ButtonSetting
 wait 0.6
 tap $box/TH
 wait 0.2
@@ -62,7 +62,7 @@ done
 cat > "$out/cutout.txt" <<SCRIPT
 wait 5
 screenshot $out/cutout-1080x2340.png
-state Main/Canvas/HUD Main/Canvas
+state Main/Canvas/Panel Main/Canvas
 SCRIPT
 play cutout --size 1080x2340 --device "dpi=420 memory=4096 cpu=1500 safe=0,0,1080,2240"
 cat > "$out/cutout-1920.txt" <<SCRIPT
@@ -70,6 +70,11 @@ wait 5
 screenshot $out/cutout-1080x1920.png
 SCRIPT
 play cutout-1920 --size 1080x1920 --device "dpi=420 memory=4096 cpu=1500 safe=0,0,1080,1820"
+
+# A first game: the tutorial hides the gear until it ends.
+printf 'wait 5\nstate Main/Canvas/Panel/Top/ButtonSetting\n' > "$out/first.txt"
+"$bin" --headless --script "$out/first.txt" --data-dir "$out/first-data" >"$out/first.json" 2>"$out/first.log" \
+  || fail "the first game exited $?: $(tail -5 "$out/first.log")"
 
 for f in settings-en settings-es cutout-1080x2340 cutout-1080x1920; do test -s "$out/$f.png" || fail "no $f.png"; done
 for size in 1080x1920 1080x2340; do
@@ -112,9 +117,12 @@ prefs = json.load(open(f"{data}/prefs.json"))
 assert prefs["Lang"] == "ES" and abs(prefs["dark"] - dark) < 1e-4 and abs(prefs["Music"] - music) < 1e-4, prefs
 
 cut = json.loads(open(f"{out}/cutout.json").read().splitlines()[0])["objects"]
-hud = comp(cut["Main/Canvas/HUD"], "RectTransform")
+hud = comp(cut["Main/Canvas/Panel"], "RectTransform")
 # Stretched over the canvas less the inset: 100 screen pixels off the top, in canvas units.
 top = hud["anchoredPosition"][1] + hud["sizeDelta"][1] * (1 - hud["pivot"][1])
 assert top < -50 and hud["sizeDelta"][1] < 0, hud
+
+first = json.loads(open(f"{out}/first.json").read().splitlines()[0])["objects"]
+assert first["Main/Canvas/Panel/Top/ButtonSetting"]["active"] is False, "hidden during the tutorial"
 print("ok")
 PY
