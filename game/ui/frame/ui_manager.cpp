@@ -1,5 +1,7 @@
 #include "game/ui/frame/ui_manager.h"
 
+#include "game/store/wand/wand_button.h"
+
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/production/garden/fertilizer_ui.h"
@@ -40,6 +42,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("characterBox", characterBox);
   v.Field("customer", customer);
   v.Field("setting", setting);
+  v.Field("wandButton", wandButton);
 }
 
 void UIManager::Init() {
@@ -59,6 +62,7 @@ void UIManager::Init() {
   if (CharacterBox* c = characterBox.get()) c->Init();
   if (CustomerBox* c = customer.get()) c->Init();
   if (setting) setting->Init();  // labels the settings box and hides it
+  if (WandButton* w = wandButton.get()) w->SetON(false);  // wand mode is off at every start
 }
 
 void UIManager::CheckAvailableBuy() {
