@@ -224,7 +224,10 @@ bool App::Init(std::string* error) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  DeviceInfo& device = world_->Service<DeviceInfo>();
+  device.ReadMachine(IsDesktopPlatform());
   UpdateSizes();
+  device.Apply(options_.device);
 
   Environment& env = world_->Service<Environment>();
   env.SetDataDir(dataDir_);
@@ -304,6 +307,7 @@ void App::UpdateSizes() {
   }
   // Cameras take their aspect from it before anything is drawn.
   world_->Service<RenderSettings>().SetScreenSize(width_, height_);
+  world_->Service<DeviceInfo>().SetScreenSize(width_, height_);
 }
 
 int App::EventFilter(void* self, SDL_Event* e) {

@@ -12,6 +12,7 @@
 #include "engine/app/frame_pacer.h"
 #include "engine/core/folder_lock.h"
 #include "engine/core/math.h"
+#include "engine/platform/device.h"
 #include "engine/platform/input_events.h"
 #include "engine/platform/pause_debouncer.h"
 #include "engine/render/draw_list.h"
@@ -47,6 +48,7 @@ struct AppOptions {
   // A command that opens web addresses in place of the system's browser (the
   // address is its last argument); empty: the system's, none headless.
   std::string urlOpener;
+  DeviceReport device;         // facts reported in place of the machine's (dpi, memory, ...)
   // Width / height of the game's picture on an output wider than tall: the
   // picture is centred with margins beside it. 0 fills the whole output.
   float portraitAspect = 0;

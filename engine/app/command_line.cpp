@@ -101,6 +101,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else
           cl.app.deviceLanguage = code;
       }
+    } else if (opt == "--device") {
+      if (takeValue()) {
+        std::string why;
+        if (!ParseDeviceReport(value, &cl.app.device, &why)) cl.error = "--device: " + why;
+      }
     } else if (opt == "--size") {
       if (takeValue()) {
         size_t x = value.find_first_of("xX");
@@ -134,6 +139,9 @@ std::string CommandLineUsage(const std::string& program, const std::string& scen
          "  --seed N             seed of the random numbers\n"
          "  --device-lang CODE   device language to report, two letters (default: the system's)\n"
          "  --size WxH           screen size in pixels (window 540x960, headless 1080x1920)\n"
+         "  --device \"FACTS\"     report a device's facts in place of this machine's, e.g.\n"
+         "                       \"dpi=420 memory=4096 cpu=1500 safe=0,0,1080,2240\" (safe area: X,Y,W,H\n"
+         "                       in screen pixels from the bottom-left corner)\n"
          "  --assets DIR         asset folder (default: the build's, or assets/ next to the program)\n"
          "  --scene NAME         first scene to open (" + sceneHelp + ")\n"
          "  --dev                development run: the capture aids of the scene work (screenshot key,\n"

@@ -46,6 +46,11 @@ std::filesystem::path PrefPath(const std::string& org, const std::string& app) {
   return out;
 }
 
+bool IsDesktopPlatform() {
+  const std::string name = SDL_GetPlatform();
+  return name != "Android" && name != "iOS";
+}
+
 std::filesystem::path ExecutableDir() {
   char* p = SDL_GetBasePath();
   if (!p) return {};

@@ -27,6 +27,9 @@ std::string DeviceLanguage(EnvironmentLookup lookup = nullptr);
 // empty when the system has none.
 std::filesystem::path PrefPath(const std::string& org, const std::string& app);
 
+// True on desktop systems (Linux, Windows, macOS, BSD), false on phones and tablets.
+bool IsDesktopPlatform();
+
 // The folder of the running executable; empty when unknown.
 std::filesystem::path ExecutableDir();
 

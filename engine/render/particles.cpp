@@ -1,6 +1,7 @@
 #include "engine/render/particles.h"
 
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/quality_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +116,9 @@ void ParticleSystem::Update() {
   if (!playing_) return;
   if (isEmitting()) {
     float span = looping ? dt : std::min(dt, duration - playTime_);
-    emitCarry_ += emissionRate * std::max(0.0f, span);
+    const QualitySettings* quality = world().FindService<QualitySettings>();
+    float density = quality ? quality->current().particleDensity : 1.0f;
+    emitCarry_ += emissionRate * density * std::max(0.0f, span);
     // The small allowance keeps float steps (0.1 s ten times) from losing a particle.
     int n = static_cast<int>(std::floor(emitCarry_ + 1e-4f));
     emitCarry_ -= n;

@@ -10,6 +10,8 @@
 #include "engine/render/light2d.h"
 #include "engine/render/material.h"
 #include "engine/render/particles.h"
+#include "engine/render/quality_settings.h"
+#include "engine/platform/device.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/sprite_draw.h"
 #include "engine/render/sprite_renderer.h"
@@ -164,6 +166,11 @@ void Renderer::Render(World& world, Camera* cam, int outputW, int outputH, bool 
   textures_.UploadFinished();
 
   Vec2 scale = world.Service<RenderSettings>().renderScale();
+  // The resolution the game asked for: the world is drawn at that fraction of the display.
+  if (const DeviceInfo* device = world.FindService<DeviceInfo>()) {
+    scale.x *= device->resolutionScale().x;
+    scale.y *= device->resolutionScale().y;
+  }
   int bw = std::max(1, static_cast<int>(std::lround(outputW * scale.x)));
   int bh = std::max(1, static_cast<int>(std::lround(outputH * scale.y)));
   bool scaled = bw != outputW || bh != outputH;
@@ -270,6 +277,8 @@ void Renderer::DrawSprites(RenderContext& ctx) {
   const auto& items = items_;
 
   auto& sprites = world.Service<SpriteLibrary>();
+  const QualitySettings* quality = world.FindService<QualitySettings>();
+  const float rasterScale = quality ? quality->current().rasterScale : 1.0f;
   for (const DrawItem& it : items) {
     if (SpriteRenderer* s = it.sprite) {
       if (s->color.a <= 0) continue;
@@ -282,10 +291,10 @@ void Renderer::DrawSprites(RenderContext& ctx) {
       if (!QuadInView(pc, ctx.width, ctx.height)) continue;
       if (ctx.worldHidden) {
         // Hidden now, shown when the cover goes: rasterise it meanwhile on the worker.
-        ctx.textures->Prefetch(*info, NeededRasterWidth(*info, pc));
+        ctx.textures->Prefetch(*info, NeededRasterWidth(*info, pc) * rasterScale);
         continue;
       }
-      SpriteTexture tex = ctx.textures->Get(*info, NeededRasterWidth(*info, pc));
+      SpriteTexture tex = ctx.textures->Get(*info, NeededRasterWidth(*info, pc) * rasterScale);
       if (!tex) continue;
       gfx::SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
       Material* mat = s->sharedMaterial();
@@ -326,7 +335,14 @@ void Renderer::DrawLighting(RenderContext& ctx) {
   Lighting* lighting = world.FindService<Lighting>();
   if (ctx.worldHidden || !ctx.camera || !lighting || !lighting->enabled() || lighting->darkness().a <= 0) return;
   SDL_Texture* target = gfx::GetRenderTarget(ctx.sdl);
-  if (!TargetTexture(lightMap_, lightMapW_, lightMapH_, ctx.width, ctx.height)) return;
+  // Lower quality levels draw the light map at a fraction of the buffer: softer lights, fewer pixels.
+  const QualitySettings* quality = world.FindService<QualitySettings>();
+  const float lr = quality ? quality->current().lightResolution : 1.0f;
+  const int lw = std::max(1, static_cast<int>(std::lround(ctx.width * lr)));
+  const int lh = std::max(1, static_cast<int>(std::lround(ctx.height * lr)));
+  const float sx = static_cast<float>(lw) / static_cast<float>(ctx.width);
+  const float sy = static_cast<float>(lh) / static_cast<float>(ctx.height);
+  if (!TargetTexture(lightMap_, lightMapW_, lightMapH_, lw, lh)) return;
   if (!lightFalloff_) lightFalloff_ = MakeFalloffTexture(ctx.sdl);
 
   gfx::SetRenderTarget(ctx.sdl, lightMap_);
@@ -348,7 +364,7 @@ void Renderer::DrawLighting(RenderContext& ctx) {
     if (strength <= 0) continue;
     Vec2 pc[4];
     SDL_Texture* tex = nullptr;
-    Affine2 m = ctx.worldToPixel * l->transform().LocalToWorld();
+    Affine2 m = Affine2{sx, 0, 0, sy, 0, 0} * ctx.worldToPixel * l->transform().LocalToWorld();
     if (!l->sprite.empty()) {
       const SpriteInfo* info = sprites.Find(l->sprite);
       if (!info) continue;
@@ -364,7 +380,7 @@ void Renderer::DrawLighting(RenderContext& ctx) {
       for (int k = 0; k < 4; ++k) pc[k] = m.Apply(corners[k]);
       tex = lightFalloff_;
     }
-    if (!tex || !QuadInView(pc, ctx.width, ctx.height)) continue;
+    if (!tex || !QuadInView(pc, lw, lh)) continue;
     gfx::SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
     // Vertex colours stop at 1: a stronger light is added in several layers.
     int layers = std::max(1, static_cast<int>(std::ceil(strength - 1e-4f)));
@@ -377,6 +393,7 @@ void Renderer::DrawLighting(RenderContext& ctx) {
 
   gfx::SetRenderTarget(ctx.sdl, target);
   gfx::SetTextureBlendMode(lightMap_, SDL_BLENDMODE_MOD);
+  gfx::SetTextureScaleMode(lightMap_, SDL_ScaleModeLinear);
   gfx::RenderCopy(ctx.sdl, lightMap_, nullptr, nullptr);
 }
 

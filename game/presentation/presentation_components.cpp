@@ -4,6 +4,10 @@
 #include "game/presentation/sprites/light2d_random_color.h"
 #include "game/presentation/sprites/object_with_light.h"
 #include "game/presentation/pan_screen.h"
+#include "game/presentation/screen/dynamic_resolution_scaler.h"
+#include "game/presentation/screen/initial_resolution_setter.h"
+#include "game/presentation/screen/manual_resolution_scaler.h"
+#include "game/presentation/screen/ui_safe_area.h"
 #include "game/presentation/sprites/random_animation.h"
 #include "game/presentation/sprites/remover.h"
 #include "game/presentation/effects/seed_bag_fx.h"
@@ -21,4 +25,8 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<WaterDropFX>("WaterDropFX");
   registry.Register<SeedBagFX>("SeedBagFX");
   registry.Register<PanScreen>("PanScreen");
+  registry.Register<InitialResolutionSetter>("InitialResolutionSetter");
+  registry.Register<DynamicResolutionScaler>("DynamicResolutionScaler");
+  registry.Register<ManualResolutionScaler>("ManualResolutionScaler");
+  registry.Register<UISafeArea>("UISafeArea");
 }

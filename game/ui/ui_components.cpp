@@ -3,6 +3,7 @@
 #include "engine/scene/component_registry.h"
 #include "game/ui/collection/customer_box.h"
 #include "game/ui/collection/customer_slot.h"
+#include "game/ui/settings/setting.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
@@ -40,4 +41,5 @@ void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<TitleBackground>("TitleBackground");
   registry.Register<ItemSlotQuest>("ItemSlotQuest");
   registry.Register<Tutorial>("Tutorial");
+  registry.Register<Setting>("Setting");
 }

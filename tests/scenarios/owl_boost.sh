@@ -12,18 +12,18 @@ fresh_record() { rm -rf "$data"; mkdir -p "$data"; cp "$out/record.sav" "$data/s
 
 {
   echo "wait 5"
-  echo "state Main/Canvas/AttractCustomer Scene/Owl"
+  echo "state Main/Canvas/Panel/AttractCustomer Scene/Owl"
   for i in $(seq 1 60); do echo "wait 1"; echo "state Customers"; done
   echo "tap Scene/Owl"
-  echo "state Main/Canvas/AttractCustomer Scene/Owl"
+  echo "state Main/Canvas/Panel/AttractCustomer Scene/Owl"
   for i in $(seq 1 60); do echo "wait 1"; echo "state Customers"; done
 } > "$out/boost.txt"
 play boost
 
 fresh_record
-printf 'wait 5\ntap Scene/Owl\nwait 45\npause\nstate Main/Canvas/AttractCustomer\n' > "$out/pause.txt"
+printf 'wait 5\ntap Scene/Owl\nwait 45\npause\nstate Main/Canvas/Panel/AttractCustomer\n' > "$out/pause.txt"
 play pause
-printf 'wait 0.5\nstate Main/Canvas/AttractCustomer Scene/Owl Customers\nwait 3\nstate Main/Canvas/AttractCustomer\n' > "$out/resume.txt"
+printf 'wait 0.5\nstate Main/Canvas/Panel/AttractCustomer Scene/Owl Customers\nwait 3\nstate Main/Canvas/Panel/AttractCustomer\n' > "$out/resume.txt"
 play resume
 
 for lang in EN TH; do
@@ -33,7 +33,7 @@ for lang in EN TH; do
     cat > "$out/look-$tag.txt" <<SCRIPT
 wait 5
 screenshot $out/perch-$tag.png
-tap Main/Canvas/AttractCustomer/Button
+tap Main/Canvas/Panel/AttractCustomer/Button
 wait 0.5
 screenshot $out/confirm-$tag.png
 tap Main/Canvas/ConfirmBox/Box/Cancel
@@ -60,7 +60,7 @@ def child(obj, name):
     return next(c for c in obj.get("children", []) if c["name"] == name)
 
 def boost(state):
-    ui = state["objects"]["Main/Canvas/AttractCustomer"]
+    ui = state["objects"]["Main/Canvas/Panel/AttractCustomer"]
     ring = child(ui, "Ring")
     label = comp(child(child(ring, "Label"), "Value"), "Text")["text"]
     return ring["active"], comp(ring, "Image")["fillAmount"], label, child(ui, "Sign")["active"]

@@ -19,6 +19,7 @@
 #include "game/ui/looks/table_box.h"
 #include "game/ui/collection/customer_box.h"
 #include "game/ui/outfits/character_box.h"
+#include "game/ui/settings/setting.h"
 
 using namespace engine;
 
@@ -40,6 +41,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("itemFX", itemFX);
   v.Field("characterBox", characterBox);
   v.Field("customer", customer);
+  v.Field("setting", setting);
   v.Field("wandButton", wandButton);
 }
 
@@ -59,6 +61,7 @@ void UIManager::Init() {
   // Before the witch is dressed: the shop adds the outfit parts the record lacks.
   if (CharacterBox* c = characterBox.get()) c->Init();
   if (CustomerBox* c = customer.get()) c->Init();
+  if (setting) setting->Init();  // labels the settings box and hides it
   if (WandButton* w = wandButton.get()) w->SetON(false);  // wand mode is off at every start
 }
 

@@ -23,6 +23,7 @@ class TableBox;
 class AttractCustomerUI;
 class CharacterBox;
 class CustomerBox;
+class Setting;
 
 // The hub of the screen canvas on the game root's child "Canvas": links to
 // every box, bar and popup, initialised in one fixed order at start-up, and
@@ -46,6 +47,7 @@ class UIManager : public engine::Component {
   engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
   engine::Ref<CharacterBox> characterBox;  // outfit shop
   engine::Ref<CustomerBox> customer;       // customer album
+  engine::Ref<Setting> setting;        // settings box
   engine::Ref<WandButton> wandButton;  // wand-mode switch; off at every start
 
   void Visit(engine::FieldVisitor& v) override;

@@ -31,6 +31,10 @@ class LocalisedLabel : public engine::Component {
   // The last value written through SetText, whatever the label shows now.
   const std::string& text() const { return _str; }
 
+  // Takes the style of the player's language now, as enabling does: for a
+  // label that stays shown while the language changes.
+  void Restyle() { SelectStyle(); }
+
   // Authoring: adds a style for every "FontStyle/" asset whose code has no
   // entry yet (its font and size, no material). Existing entries stay as they are.
   void ApplyFontStyle();
