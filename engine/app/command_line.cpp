@@ -64,6 +64,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (value.empty()) cl.error = "--assets needs a folder";
         cl.app.assetDir = value;
       }
+    } else if (opt == "--cloud-url") {
+      if (takeValue()) {
+        if (value.empty()) cl.error = "--cloud-url needs an address";
+        cl.cloudUrl = value;
+      }
+    } else if (opt == "--url-opener") {
+      if (takeValue()) {
+        if (value.empty()) cl.error = "--url-opener needs a command";
+        cl.urlOpener = value;
+      }
     } else if (opt == "--scene") {
       if (takeValue()) {
         if (value.empty()) cl.error = "--scene needs a scene name";
@@ -119,6 +129,9 @@ std::string CommandLineUsage(const std::string& program, const std::string& scen
          "  --size WxH           screen size in pixels (window 540x960, headless 1080x1920)\n"
          "  --assets DIR         asset folder (default: the build's, or assets/ next to the program)\n"
          "  --scene NAME         first scene to open (" + sceneHelp + ")\n"
+         "  --cloud-url URL      the player service (https, or http to this machine only; default:\n"
+         "                       $POTION_CLOUD_URL, else the service of this machine, started when needed)\n"
+         "  --url-opener CMD     command that opens the sign-in page (default: $POTION_URL_OPENER, else xdg-open)\n"
          "driver commands, one a line (# starts a comment):\n"
          "  wait SECONDS | frames N | tap PATH | tap-at X Y | drag X1 Y1 X2 Y2 SECONDS | pause | resume\n"
          "  screenshot FILE.png | state [PATH ...] | lang CODE | seed N | quit\n";

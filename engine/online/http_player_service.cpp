@@ -296,7 +296,10 @@ void HttpPlayerService::Initialize(Callback<Nothing> done) {
   if (initStarted_) return;
   initStarted_ = true;
   Enqueue([this] {
-    OnlineResult<Nothing> r = EnsureEndpoint();
+    // A service of this machine is found (or started) at the first request,
+    // not here: a game that never uses the cloud starts none.
+    OnlineResult<Nothing> r = config_.baseUrl.empty() && config_.locate ? OnlineResult<Nothing>(Nothing{})
+                                                                         : EnsureEndpoint();
     if (r) refresh_ = ReadTokenFile(config_.tokenFile);
     bool cached = !refresh_.empty();
     std::weak_ptr<bool> alive = alive_;
@@ -338,6 +341,22 @@ void HttpPlayerService::SignInWithAccessToken(std::string accountToken, Callback
 }
 
 void HttpPlayerService::StartAccountSignIn(Callback<Nothing> done) {
+  // The service is found on the worker first (it may have to be started).
+  Enqueue([this, done = std::move(done)]() mutable {
+    OnlineResult<Nothing> ep = EnsureEndpoint();
+    std::weak_ptr<bool> alive = alive_;
+    queue_->Post([this, alive, ep, done = std::move(done)]() mutable {
+      if (alive.expired()) return;
+      if (!ep) {
+        if (done) done(ep.error());
+        return;
+      }
+      BeginBrowserSignIn(std::move(done));
+    });
+  });
+}
+
+void HttpPlayerService::BeginBrowserSignIn(Callback<Nothing> done) {
   if (signInRunning_) {
     // One browser sign-in at a time: the older one is given up.
     signInCancel_ = true;
@@ -417,6 +436,7 @@ void HttpPlayerService::CancelAccountSignIn() {
 
 void HttpPlayerService::List(Callback<std::vector<CloudFile>> done) {
   Enqueue([this, done = std::move(done)]() mutable {
+    if (auto ep = EnsureEndpoint(); !ep) return Deliver<std::vector<CloudFile>>(std::move(done), ep.error());
     HttpResponse r = SendAuthorized({"GET", Url("/v1/files"), {}, ""});
     if (r.status != 200) return Deliver<std::vector<CloudFile>>(std::move(done), ErrorOf(r));
     Json j = Json::parse(r.body, nullptr, false);
@@ -444,6 +464,7 @@ void HttpPlayerService::Save(std::string name, std::string bytes, std::optional<
   if (bytes.empty() || bytes.size() > cloudlimits::kMaxFileBytes)
     return Deliver<CloudFile>(std::move(done), OnlineError{OnlineErrorKind::TooLarge, 0, -1, "file size"});
   Enqueue([this, name = std::move(name), bytes = std::move(bytes), ifMatch, done = std::move(done)]() mutable {
+    if (auto ep = EnsureEndpoint(); !ep) return Deliver<CloudFile>(std::move(done), ep.error());
     HttpRequest req{"PUT", Url("/v1/files/" + name), {"Content-Type: application/octet-stream"}, std::move(bytes)};
     if (ifMatch) req.headers.push_back("If-Match: \"" + *ifMatch + "\"");
     HttpResponse r = SendAuthorized(req);
@@ -464,6 +485,7 @@ void HttpPlayerService::Load(std::string name, Callback<std::string> done) {
   if (!IsValidCloudFileName(name))
     return Deliver<std::string>(std::move(done), OnlineError{OnlineErrorKind::NotFound, 0, -1, "bad file name"});
   Enqueue([this, name = std::move(name), done = std::move(done)]() mutable {
+    if (auto ep = EnsureEndpoint(); !ep) return Deliver<std::string>(std::move(done), ep.error());
     HttpResponse r = SendAuthorized({"GET", Url("/v1/files/" + name), {}, ""});
     if (r.status != 200) return Deliver<std::string>(std::move(done), ErrorOf(r));
     if (r.body.size() > cloudlimits::kMaxFileBytes)

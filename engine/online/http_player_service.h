@@ -69,6 +69,7 @@ class HttpPlayerService : public PlayerService {
     bool hadRefresh = false;
   };
   void Enqueue(std::function<void()> job);
+  void BeginBrowserSignIn(Callback<Nothing> done);
   void WorkerLoop();
   template <class T>
   void Deliver(Callback<T> done, OnlineResult<T> result);
