@@ -6,6 +6,7 @@
 #   - the first and a steady pause save of a new game, and the start with a save
 #     (from the Google Benchmark figures);
 #   - CPU of a window over 10 s, paused and live, and how many frames it presented;
+#   - the full store: update, draw-list recording, rasterising, headless speed;
 #   - the trigger collider step at 1,000 and 10,000 colliders.
 # Medians of RUNS runs (default 10). The window figures need a display: the
 # script starts Xvfb when there is none and Xvfb is installed, else skips them.
@@ -56,6 +57,12 @@ echo "first drawn frame, headless 1080x1920, next start (rasters and save kept):
 "$BENCH" --benchmark_filter='BM_(FirstPauseSaveOfANewGame|PauseSave|StartUpWithASave|StartUpToLoadCallback)(/|$)' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
   awk '/_median/ {sub("_median", "", $1); sub("/iterations:[0-9]+", "", $1); printf "%-40s %s %s wall, %s %s CPU\n", $1, $2, $3, $4, $5}'
+
+# ---- the full store (20 customers, 50 brews, full storage, both beds): per-frame
+# update, draw-list recording and rasterising apart, headless game s per wall s,
+# and an idle new game with and without 10,000 inactive canvas objects
+"$BENCH" --benchmark_filter='BM_(FullStore|IdleNewGameUpdate)' 2>/dev/null |
+  awk '/^BM_/ {c = ""; for (i = 7; i <= NF; ++i) c = c " " $i; printf "%-48s %s %s %s\n", $1, $2, $3, c}'
 
 # ---- collider step
 "$BENCH" --benchmark_filter='BM_TriggerFrame(SameDensity)?/(1000|10000)$' 2>/dev/null |

@@ -5,6 +5,7 @@
 #include "engine/ui/ui_components.h"
 #include "game/core/save/clear_data.h"
 #include "game/online/cloud_save.h"
+#include "game/devtools/devtools_components.h"
 #include "game/core/data/database.h"
 #include "game/core/game_manager.h"
 #include "game/core/object_manager.h"
@@ -39,6 +40,9 @@
 #include "game/store/counter.h"
 #include "game/store/customers/customer.h"
 #include "game/store/customers/customer_manager.h"
+#include "game/store/owl/attract_customer_ui.h"
+#include "game/store/owl/owl.h"
+#include "game/store/owl/owl_fly.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table.h"
 #include "game/store/tables/potion_table_manager.h"
@@ -58,6 +62,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterUiComponents(registry);
   RegisterPresentationComponents(registry);
   RegisterUiGameComponents(registry);
+  RegisterDevtoolsComponents(registry);
 
   // The save manager and the database wake first; the game root starts last,
   // so every manager it initialises has taken its references by then.
@@ -110,4 +115,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<CoinFX>("CoinFX");
   registry.Register<GemFX>("GemFX");
   registry.Register<Clock>("Clock");
+  registry.Register<Owl>("Owl");
+  registry.Register<OwlFly>("OwlFly");
+  registry.Register<AttractCustomerUI>("AttractCustomerUI");
 }

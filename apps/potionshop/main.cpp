@@ -23,6 +23,7 @@
 #include "engine/platform/stop_signals.h"
 #include "engine/save/save_store.h"
 #include "engine/audio/audio_service.h"
+#include "engine/render/captures.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/scene/component_registry.h"
@@ -74,7 +75,7 @@ std::filesystem::path ServiceProgram() {
 void InstallPlayerService(engine::App& app, const engine::CommandLine& cl) {
   engine::HttpPlayerServiceConfig c;
   c.baseUrl = !cl.cloudUrl.empty() ? cl.cloudUrl : FromEnv("POTION_CLOUD_URL");
-  c.opener = !cl.urlOpener.empty() ? cl.urlOpener : FromEnv("POTION_URL_OPENER");
+  c.opener = !cl.app.urlOpener.empty() ? cl.app.urlOpener : FromEnv("POTION_URL_OPENER");
   c.tokenFile = app.dataDir() / "cloud-session";
   if (c.baseUrl.empty()) {
     engine::LocalServiceOptions local;
@@ -185,6 +186,12 @@ int Run(engine::CommandLine& cl, const std::vector<engine::DriverCommand>& scrip
   // Rasters of the pictures outlive the run, so the next start draws at once.
   renderer.textures().rasters().SetFolder(app.dataDir() / "rasters");
   app.SetDrawHook([&renderer](SDL_Renderer*, engine::World& world, int w, int h) { renderer.RenderFrame(world, w, h); });
+  // Camera snapshots draw through the same renderer, for as long as it exists.
+  struct CaptureRenderer {
+    engine::Captures& captures;
+    ~CaptureRenderer() { captures.SetRenderer(nullptr); }
+  } captureRenderer{app.world().Service<engine::Captures>()};
+  captureRenderer.captures.SetRenderer(&renderer);
   engine::input::UseDrawOrderForTaps(app.world(), kTapLayers);
   const bool scripted = cl.app.headless || !cl.script.empty();
   // A tap (press and release at one place) acts: a button clicks, a world object is tapped.

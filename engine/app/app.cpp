@@ -3,13 +3,18 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "engine/platform/environment.h"
+#include "engine/platform/input_state.h"
+#include "engine/platform/url_opener.h"
+#include "engine/render/captures.h"
 #include "engine/core/log.h"
 #include "engine/core/atomic_file.h"
 #include "engine/platform/platform.h"
@@ -110,6 +115,43 @@ bool App::TakeDataDir(std::string* error) {
   return true;
 }
 
+bool IsSoftwareGlRenderer(const std::string& glRenderer) {
+  std::string r = glRenderer;
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swr ", "lavapipe"})
+    if (r.find(name) != std::string::npos) return true;
+  return false;
+}
+
+namespace {
+
+// The GL_RENDERER string of an OpenGL renderer; empty for other renderers.
+std::string CurrentGlRenderer(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return {};
+  if (std::strncmp(info.name, "opengl", 6) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get) return {};
+  const unsigned char* s = get(0x1F01);  // GL_RENDERER
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+// Whether the machine shows a GPU to draw with (a DRM render node, or the
+// proprietary driver's device). Elsewhere than Linux, assumed.
+bool HasGpuDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 bool App::Init(std::string* error) {
   if (!TakeDataDir(error)) return false;
   // Stop signals are ours (InstallStopSignals): a stop must pause and save first.
@@ -143,16 +185,39 @@ bool App::Init(std::string* error) {
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
     if (w <= 0 || h <= 0) w = kWindowW, h = kWindowH;
+    using WR = AppOptions::WindowRenderer;
+    // A render driver named through SDL's own setting is taken as asked.
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    const bool automatic = options_.windowRenderer == WR::Auto && !(asked && *asked);
+    // Without a GPU device OpenGL can only be a software rasteriser: not even
+    // tried, so its libraries never load.
+    bool software = options_.windowRenderer == WR::Software || (automatic && !HasGpuDevice());
+    if (software && automatic) LogDebug("no GPU device: drawing with the software renderer");
+    // The software renderer presents straight into the window's surface, not through an OpenGL framebuffer.
+    if (software) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       *error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
-    // Vsync where the renderer offers it; the pacer holds the rate where it does not.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!software) {
+      // Vsync where the renderer offers it; the pacer holds the rate where it does not.
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (renderer_ && automatic) {
+      std::string gl = CurrentGlRenderer(renderer_);
+      if (IsSoftwareGlRenderer(gl)) {
+        LogDebug("OpenGL is a software rasteriser (" + gl + "): drawing with the software renderer");
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+      }
+    }
+    if (!renderer_) {
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
   if (!renderer_) {
     *error = std::string("cannot make the renderer: ") + SDL_GetError();
@@ -164,6 +229,15 @@ bool App::Init(std::string* error) {
   Environment& env = world_->Service<Environment>();
   env.SetDataDir(dataDir_);
   env.SetDeviceLanguage(deviceLanguage_);
+  env.SetDevelopmentRun(options_.development);
+  UrlOpener& opener = world_->Service<UrlOpener>();
+  if (!options_.urlOpener.empty())
+    opener.UseCommand(options_.urlOpener);
+  else if (options_.headless)
+    opener.UseNone();  // a scripted run never starts a browser on the machine it runs on
+  world_->Service<Captures>().SetScreenSource([this](std::string* error) {
+    return CaptureScreen(error);
+  });
   return true;
 }
 
@@ -274,6 +348,8 @@ void App::PumpEvents() {
         case PlatformAction::Kind::Resume: SetPaused(false); break;
         case PlatformAction::Kind::Quit: Quit(); break;
         case PlatformAction::Kind::Resized: UpdateSizes(); break;
+        case PlatformAction::Kind::Hover: world_->Service<InputState>().PointerAt(a.position); break;
+        case PlatformAction::Kind::Key: world_->Service<InputState>().KeyDown(a.key); break;
         case PlatformAction::Kind::None: break;
       }
     }
@@ -287,6 +363,8 @@ void App::StepFrame() {
   }
   world_->Step(clock_->NextDelta());
   for (auto& h : frameHooks_) h(*world_);
+  // Screenshots asked for during the frame show it whole.
+  if (Captures* c = world_->FindService<Captures>(); c && c->pendingScreenshots() > 0) c->TakeScreenshots();
   // A paused game (in the background) draws nothing; otherwise a frame is
   // presented only when its draw list differs from the one on screen.
   if (window_ && !paused() && frames_.Draw(renderer_, [this] { Draw(); })) {
@@ -329,6 +407,7 @@ void App::Quit() {
 bool App::Tap(Vec2 screenPoint) { return tap_ ? tap_(*world_, screenPoint) : false; }
 
 void App::Pointer(const PointerEvent& e) {
+  world_->Service<InputState>().PointerAt(e.position);
   if (pointer_) pointer_(*world_, e);
 }
 
@@ -370,29 +449,37 @@ void App::DrawMargins() {
   gfx::RenderSetViewport(renderer_, &view_);
 }
 
-bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
+SurfacePtr App::CaptureScreen(std::string* error) {
+  SurfacePtr shot;
   if (!renderer_) {
     *error = "no renderer";
-    return false;
+    return shot;
   }
   Draw();
   LogFirstFrame();
   frames_.Invalidate();  // the screen now holds what the capture drew
-  int rc;
   if (surface_) {
     SDL_RenderFlush(renderer_);
-    rc = IMG_SavePNG(surface_, file.string().c_str());
-  } else {
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888);
-    if (!shot) {
-      *error = SDL_GetError();
-      return false;
-    }
-    rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch);
-    if (rc == 0) rc = IMG_SavePNG(shot, file.string().c_str());
-    SDL_FreeSurface(shot);
+    shot.reset(SDL_DuplicateSurface(surface_));
+    if (!shot) *error = SDL_GetError();
+    return shot;
   }
-  if (rc != 0) {
+  shot.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888));
+  if (!shot) {
+    *error = SDL_GetError();
+    return shot;
+  }
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) != 0) {
+    *error = SDL_GetError();
+    shot.reset();
+  }
+  return shot;
+}
+
+bool App::Screenshot(const std::filesystem::path& file, std::string* error) {
+  auto shot = CaptureScreen(error);
+  if (!shot) return false;
+  if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
     *error = "cannot write " + file.string() + ": " + SDL_GetError();
     return false;
   }

@@ -15,6 +15,7 @@
 #include "engine/platform/input_events.h"
 #include "engine/platform/pause_debouncer.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/world.h"
 #include "engine/time/time.h"
@@ -41,13 +42,26 @@ struct AppOptions {
   bool allowWindowWithoutDisplay = false;
   std::optional<uint64_t> seed;
   std::string deviceLanguage;  // a language code or locale name; empty: the system locale
+  // A development run: the developers' aids work (Environment::developmentRun).
+  bool development = false;
+  // A command that opens web addresses in place of the system's browser (the
+  // address is its last argument); empty: the system's, none headless.
+  std::string urlOpener;
   // Width / height of the game's picture on an output wider than tall: the
   // picture is centred with margins beside it. 0 fills the whole output.
   float portraitAspect = 0;
   // Outputs wider than this (width / height) get the centred picture as well,
   // square ones included; 0: only outputs wider than tall.
   float widestAspect = 0;
+  // How a window draws: Auto takes the accelerated renderer unless its OpenGL
+  // is a software rasteriser (then SDL's software renderer presenting to the
+  // window's surface costs a fraction of the CPU); the others force one.
+  enum class WindowRenderer { Auto, Accelerated, Software };
+  WindowRenderer windowRenderer = WindowRenderer::Auto;
 };
+
+// Whether an OpenGL renderer string names a rasteriser that runs on the CPU.
+bool IsSoftwareGlRenderer(const std::string& glRenderer);
 
 // One running program: SDL, the window (or the headless surface), the
 // renderer, the World, its clock, and the frame loop. Init fills the world's
@@ -149,6 +163,8 @@ class App {
   // --- output
   // Draws the current frame and writes it as PNG; false with the reason.
   bool Screenshot(const std::filesystem::path& file, std::string* error);
+  // Draws the current frame and returns its pixels; null with the reason.
+  SurfacePtr CaptureScreen(std::string* error);
   // {"frame", "time", "unscaledTime", "timeScale", "objects": {PATH: object or null}, providers...}
   StateJson State(const std::vector<std::string>& paths);
 

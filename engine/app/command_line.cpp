@@ -47,8 +47,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (noValue()) cl.help = true;
     } else if (opt == "--verbose") {
       if (noValue()) cl.verbose = true;
+    } else if (opt == "--renderer") {
+      if (takeValue()) {
+        using WR = AppOptions::WindowRenderer;
+        if (value == "auto") cl.app.windowRenderer = WR::Auto;
+        else if (value == "accelerated") cl.app.windowRenderer = WR::Accelerated;
+        else if (value == "software") cl.app.windowRenderer = WR::Software;
+        else cl.error = "--renderer takes auto, accelerated or software, not \"" + value + "\"";
+      }
     } else if (opt == "--headless") {
       if (noValue()) cl.app.headless = true;
+    } else if (opt == "--dev") {
+      if (noValue()) cl.app.development = true;
+    } else if (opt == "--url-opener") {
+      if (takeValue()) {
+        if (value.find_first_not_of(" \t") == std::string::npos) cl.error = "--url-opener needs a command";
+        cl.app.urlOpener = value;
+      }
     } else if (opt == "--script") {
       if (takeValue()) {
         if (value.empty()) cl.error = "--script needs a file";
@@ -68,11 +83,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (takeValue()) {
         if (value.empty()) cl.error = "--cloud-url needs an address";
         cl.cloudUrl = value;
-      }
-    } else if (opt == "--url-opener") {
-      if (takeValue()) {
-        if (value.empty()) cl.error = "--url-opener needs a command";
-        cl.urlOpener = value;
       }
     } else if (opt == "--scene") {
       if (takeValue()) {
@@ -119,6 +129,8 @@ std::string CommandLineUsage(const std::string& program, const std::string& scen
   return "usage: " + program + " [options]\n"
          "  --help               show this text\n"
          "  --verbose            also write the debug lines to the log\n"
+         "  --renderer KIND      window drawing: auto (software when OpenGL is a software rasteriser),\n"
+         "                       accelerated or software\n"
          "  --headless           run without a window (software renderer, stepped clock, no sound);\n"
          "                       driver commands come from --script or standard input\n"
          "  --script FILE        run the driver commands in FILE\n"
@@ -131,10 +143,13 @@ std::string CommandLineUsage(const std::string& program, const std::string& scen
          "  --scene NAME         first scene to open (" + sceneHelp + ")\n"
          "  --cloud-url URL      the player service (https, or http to this machine only; default:\n"
          "                       $POTION_CLOUD_URL, else the service of this machine, started when needed)\n"
-         "  --url-opener CMD     command that opens the sign-in page (default: $POTION_URL_OPENER, else xdg-open)\n"
+         "  --dev                development run: the capture aids of the scene work (screenshot key,\n"
+         "                       texture snapshots, finger cursor)\n"
+         "  --url-opener CMD     open web addresses with CMD (the address is its last argument, no shell)\n"
+         "                       instead of the system's browser; headless runs open none without it\n"
          "driver commands, one a line (# starts a comment):\n"
          "  wait SECONDS | frames N | tap PATH | tap-at X Y | drag X1 Y1 X2 Y2 SECONDS | pause | resume\n"
-         "  screenshot FILE.png | state [PATH ...] | lang CODE | seed N | quit\n";
+         "  screenshot FILE.png | snapshot PATH | state [PATH ...] | lang CODE | seed N | quit\n";
 }
 
 }  // namespace engine

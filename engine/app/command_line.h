@@ -17,6 +17,8 @@ namespace engine {
 //   --size WxH            screen pixels (window 540x960, headless 1080x1920)
 //   --assets DIR          asset folder
 //   --verbose             also write the debug lines to the log
+//   --dev                 a development run (the developers' aids work)
+//   --url-opener CMD      a command that opens web addresses
 // Each option with a value also takes the form --option=value.
 struct CommandLine {
   AppOptions app;
@@ -25,7 +27,6 @@ struct CommandLine {
   std::string script;
   std::string scene;  // empty: the program's own first scene
   std::string cloudUrl;   // the player service's address; empty: the one of this machine
-  std::string urlOpener;  // the command that opens the browser; empty: the system's
   std::string error;  // not empty: the command line is wrong, and this says why
 };
 

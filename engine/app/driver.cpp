@@ -161,6 +161,11 @@ std::optional<DriverCommand> ParseDriverLine(std::string_view raw, int lineNumbe
     if (lower != ".png" || f.size() == 4) fail("the file must end in .png");
     c.kind = DriverCommand::Kind::Screenshot;
     c.args = {f};
+  } else if (name == "snapshot") {
+    expectArgs(1, "snapshot PATH");
+    if (w[1].empty()) fail("empty path");
+    c.kind = DriverCommand::Kind::Snapshot;
+    c.args = {w[1]};
   } else if (name == "state") {
     c.kind = DriverCommand::Kind::State;
     c.args.assign(w.begin() + 1, w.end());
@@ -255,6 +260,17 @@ void Driver::Execute(const DriverCommand& c) {
     case K::Screenshot: {
       std::string error;
       if (!app_.Screenshot(c.args[0], &error)) fail(error);
+      break;
+    }
+    case K::Snapshot: {
+      // A developer's capture that nothing in the game calls (a camera into a
+      // picture file): its component offers "SnapShot" by name.
+      GameObject* obj = app_.world().Find(c.args[0]);
+      if (!obj) fail("no object \"" + c.args[0] + "\"");
+      bool ran = false;
+      for (const auto& comp : obj->components())
+        if (!ran && comp->InvokeMethod("SnapShot")) ran = true;
+      if (!ran) fail("nothing on \"" + c.args[0] + "\" takes a snapshot");
       break;
     }
     case K::State:

@@ -22,6 +22,7 @@ class App;
 //   drag X1 Y1 X2 Y2 S    press at X1, Y1, move to X2, Y2 over S seconds, release
 //   pause / resume        the app goes to the background / comes back
 //   screenshot FILE.png   draw the frame and write it as PNG
+//   snapshot PATH         run "SnapShot" of a component on the object at PATH
 //   state [PATH ...]      one line of JSON on standard output
 //   lang CODE             the device language the platform reports from now on
 //   seed N                reseed the world's random numbers
@@ -31,12 +32,12 @@ class App;
 // one word. Blank lines and lines starting with # are skipped, and a word
 // starting with # begins a comment to the end of the line.
 struct DriverCommand {
-  enum class Kind { Wait, Frames, Tap, TapAt, Drag, Pause, Resume, Screenshot, State, Lang, Seed, Quit };
+  enum class Kind { Wait, Frames, Tap, TapAt, Drag, Pause, Resume, Screenshot, Snapshot, State, Lang, Seed, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
   std::string text;               // the line as written, for messages
   int64_t frames = 0;             // Wait (converted), Frames, Drag (frames it lasts)
-  std::vector<std::string> args;  // Tap: path; Screenshot: file; State: paths; Lang: code
+  std::vector<std::string> args;  // Tap, Snapshot: path; Screenshot: file; State: paths; Lang: code
   Vec2 at;                        // TapAt, Drag (from)
   Vec2 to;                        // Drag
   uint64_t seed = 0;              // Seed

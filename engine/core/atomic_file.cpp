@@ -1,5 +1,7 @@
 #include "engine/core/atomic_file.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,20 +17,6 @@ void SetError(std::string* error, std::string what, const std::filesystem::path&
   if (error) *error = std::move(what) + " " + path.string() + ": " + std::strerror(err);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 bool FsyncRetry(int fd) {
   while (::fsync(fd) != 0) {
@@ -58,6 +46,21 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 int CreateTempFileFor(const std::filesystem::path& path, std::filesystem::path& tmp, std::string* error) {
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -100,12 +103,35 @@ std::optional<std::filesystem::path> WriteTempFile(const std::filesystem::path& 
   return tmp;
 }
 
+namespace {
+thread_local FolderSyncBatch* currentBatch = nullptr;
+}  // namespace
+
+FolderSyncBatch::FolderSyncBatch() : outer_(currentBatch) { currentBatch = this; }
+
+FolderSyncBatch::~FolderSyncBatch() {
+  Flush();
+  currentBatch = outer_;
+}
+
+void FolderSyncBatch::Flush() {
+  for (const auto& folder : folders_) SyncFolder(folder);
+  folders_.clear();
+}
+
 bool CommitTempFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     int err = errno;
     ::unlink(from.c_str());
     SetError(error, "cannot replace", to, err);
     return false;
+  }
+  if (FolderSyncBatch* batch = currentBatch) {
+    while (batch->outer_) batch = batch->outer_;
+    std::filesystem::path folder = to.parent_path();
+    if (std::find(batch->folders_.begin(), batch->folders_.end(), folder) == batch->folders_.end())
+      batch->folders_.push_back(std::move(folder));
+    return true;
   }
   SyncFolder(to.parent_path());
   return true;

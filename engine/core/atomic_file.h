@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +30,30 @@ std::optional<std::filesystem::path> WriteTempFile(const std::filesystem::path& 
 // Renames `from` over `to` and fsyncs the folder. On failure `from` is removed.
 bool CommitTempFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
 
+// Groups the folder syncs of several commits: while one lives on this thread,
+// CommitTempFile renames without syncing the folder and the batch syncs each
+// folder once, at Flush or when it ends. A save of several files in one folder
+// then waits on the disk once for the renames instead of once per file; each
+// file's bytes are still synced before its rename. Batches nest: an inner one
+// leaves the syncs to the outer.
+class FolderSyncBatch {
+ public:
+  FolderSyncBatch();
+  ~FolderSyncBatch();
+  FolderSyncBatch(const FolderSyncBatch&) = delete;
+  FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+
+  // Syncs the folders renamed into so far.
+  void Flush();
+  // Folders waiting for their sync.
+  size_t pending() const { return folders_.size(); }
+
+ private:
+  friend bool CommitTempFile(const std::filesystem::path&, const std::filesystem::path&, std::string*);
+  FolderSyncBatch* outer_;
+  std::vector<std::filesystem::path> folders_;
+};
+
 // Makes `to` a second name of the file `from` (a hard link, else a copy),
 // replacing what `to` held, in one atomic step. Used to keep the previous
 // version of a file as its backup without rewriting its bytes.
@@ -41,6 +66,10 @@ int RemoveStaleTempFiles(const std::filesystem::path& folder);
 
 // Whether a file can be created in `folder` (tried, not guessed from the mode bits).
 bool FolderIsWritable(const std::filesystem::path& folder, std::string* error = nullptr);
+
+// Writes all of `bytes` to an open descriptor, retrying short writes and
+// interrupted calls. False (errno set) on failure.
+bool WriteAll(int fd, std::string_view bytes);
 
 enum class ReadFileStatus { Ok, Missing, TooLarge, Error };
 

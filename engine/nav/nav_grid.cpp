@@ -271,6 +271,13 @@ NavPath NavGrid::FindPath(Vec2 start, Vec2 destination) {
   if (exact) to = Index(dx, dy);
   else to = NearestWalkable(destination, label_[from]);
 
+  // In plain sight the string-pulled path is the straight line: no search.
+  if (startFree && exact && LineOfSight(start, destination)) {
+    if (!(destination == start)) path.points.push_back(destination);
+    path.complete = true;
+    return path;
+  }
+
   std::vector<int> cells;
   Search(from, to, cells);  // cannot fail: both ends share one connected area
 

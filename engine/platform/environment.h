@@ -28,6 +28,12 @@ class Environment : public WorldService {
   // A language code, or a whole locale name: both the language and the locale follow it.
   void SetDeviceLanguage(std::string code);
 
+  // A development run (the program's --dev): the developers' aids of a scene
+  // (screenshot key, texture snapshots, finger cursor) work only then, never
+  // in a player's game.
+  bool developmentRun() const { return developmentRun_; }
+  void SetDevelopmentRun(bool on) { developmentRun_ = on; }
+
   // The preferences store; opened in the data folder (or the current folder
   // when none was set).
   Preferences& prefs();
@@ -36,6 +42,7 @@ class Environment : public WorldService {
   std::filesystem::path dataDir_{"."};
   std::string deviceLanguage_{"EN"};
   std::string deviceLocale_{"en"};
+  bool developmentRun_ = false;
   std::unique_ptr<Preferences> prefs_;
 };
 

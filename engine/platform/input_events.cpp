@@ -36,7 +36,13 @@ int EventTranslator::Press(int64_t id, Vec2 p, PlatformAction out[2]) {
 
 int EventTranslator::Motion(int64_t id, Vec2 p, PlatformAction out[2]) {
   auto it = down_.find(id);
-  if (it == down_.end()) return 0;  // hovering is of no interest
+  if (it == down_.end()) {
+    // Only the mouse hovers; a finger that is not down is nowhere.
+    if (id != 0) return 0;
+    out[0].kind = PlatformAction::Kind::Hover;
+    out[0].position = p;
+    return 1;
+  }
   it->second.last = p;
   out[0].kind = PlatformAction::Kind::Pointer;
   out[0].pointer = {PointerEvent::Phase::Move, id, p};
@@ -98,6 +104,11 @@ int EventTranslator::Translate(const SDL_Event& e, PlatformAction out[2]) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return 0;
       return Motion(kMouse, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), out);
+    case SDL_KEYDOWN:
+      if (e.key.repeat) return 0;
+      out[0].kind = PlatformAction::Kind::Key;
+      out[0].key = static_cast<int32_t>(e.key.keysym.sym);
+      return 1;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {

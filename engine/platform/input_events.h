@@ -22,10 +22,11 @@ struct PointerEvent {
 
 // What the frame loop has to act on after one SDL event.
 struct PlatformAction {
-  enum class Kind { None, Pointer, Tap, Pause, Resume, Quit, Resized };
+  enum class Kind { None, Pointer, Tap, Pause, Resume, Quit, Resized, Hover, Key };
   Kind kind = Kind::None;
   PointerEvent pointer;  // Kind::Pointer
-  Vec2 position;         // Kind::Tap, a screen point as for PointerEvent
+  Vec2 position;         // Kind::Tap and Kind::Hover (the mouse moving with no button held), a screen point as for PointerEvent
+  int32_t key = 0;       // Kind::Key: the SDL key code that went down (repeats are not reported)
 };
 
 // Turns SDL window, mouse and touch events into the game's terms.

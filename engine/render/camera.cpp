@@ -1,7 +1,5 @@
 #include "engine/render/camera.h"
 
-#include <functional>
-
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -14,19 +12,33 @@ void Camera::Visit(FieldVisitor& v) {
   v.Field("isMain", isMain);
 }
 
+namespace {
+
+// The active, enabled cameras of a world.
+class Cameras : public WorldService {
+ public:
+  explicit Cameras(World&) {}
+  EnabledSet<Camera> set;
+};
+
+}  // namespace
+
+void Camera::OnEnable() { world().Service<Cameras>().set.Add(this); }
+
+void Camera::OnDisable() {
+  if (auto* c = world().FindService<Cameras>()) c->set.Remove(this);
+}
+
 Camera* Camera::main(World& world) {
+  auto* cams = world.FindService<Cameras>();
+  if (!cams) return nullptr;
   Camera* first = nullptr;
   Camera* marked = nullptr;
-  std::function<void(GameObject*)> walk = [&](GameObject* g) {
-    if (marked || g->IsDestroyed() || !g->activeSelf()) return;
-    for (Camera* c : g->GetComponents<Camera>()) {
-      if (!c->enabled()) continue;
-      if (!first) first = c;
-      if (c->isMain && !marked) marked = c;
-    }
-    for (GameObject* ch : g->transform().children()) walk(ch);
-  };
-  for (GameObject* r : world.roots()) walk(r);
+  for (Camera* c : cams->set.items()) {
+    if (c->IsDestroyed() || !c->enabled()) continue;
+    if (!first || HierarchyBefore(c->gameObject(), first->gameObject())) first = c;
+    if (c->isMain && (!marked || HierarchyBefore(c->gameObject(), marked->gameObject()))) marked = c;
+  }
   return marked ? marked : first;
 }
 

@@ -21,6 +21,8 @@ class Camera : public Component {
   bool isMain = false;         // preferred by Camera::main
 
   void Visit(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // The camera the game sees as "the" camera: an active, enabled one marked
   // isMain, else the first active, enabled camera in hierarchy order; null when none.

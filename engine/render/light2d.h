@@ -56,6 +56,8 @@ class Light2D : public Component {
   float radius = 1;
 
   void Visit(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

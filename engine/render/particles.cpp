@@ -1,5 +1,7 @@
 #include "engine/render/particles.h"
 
+#include "engine/render/sprite_renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,12 +39,14 @@ void ParticleSystem::Methods(MethodTable& m) {
 }
 
 void ParticleSystem::OnEnable() {
+  world().Service<RendererSet>().particles.Add(this);
   // Decided at the next frame, so that code adding and configuring the
   // system (or calling Play or Stop itself) has its say first.
   autoPlayPending_ = true;
 }
 
 void ParticleSystem::OnDisable() {
+  if (auto* set = world().FindService<RendererSet>()) set->particles.Remove(this);
   // A hidden effect is gone; shown again it starts afresh.
   Stop(true);
 }

@@ -20,36 +20,12 @@ namespace engine {
 
 namespace {
 
-// Which sprite renderers were in view in the last frame drawn, so that
-// notices go out once on entering and once on leaving.
-class VisibilityState : public WorldService {
- public:
-  explicit VisibilityState(World&) {}
-  std::vector<Ref<SpriteRenderer>> visible;
-};
-
-struct Gathered {
-  std::vector<SpriteRenderer*> sprites;
-  std::vector<ParticleSystem*> particles;
-  std::vector<Light2D*> lights;
-};
-
-// Active, enabled renderers in hierarchy order.
-void Gather(GameObject* g, Gathered& out) {
-  if (g->IsDestroyed() || !g->activeSelf()) return;
-  for (const auto& c : g->components()) {
-    if (c->IsDestroyed() || !c->enabled()) continue;
-    if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) out.sprites.push_back(s);
-    else if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) out.particles.push_back(p);
-    else if (auto* l = dynamic_cast<Light2D*>(c.get())) out.lights.push_back(l);
-  }
-  for (GameObject* ch : g->transform().children()) Gather(ch, out);
-}
-
-Gathered GatherWorld(World& world) {
-  Gathered g;
-  for (GameObject* r : world.roots()) Gather(r, g);
-  return g;
+// Hierarchy order breaks ties of the draw order, as a walk of the scene would.
+template <class T>
+bool DrawnBefore(const DrawOrder& ka, const T* a, const DrawOrder& kb, const T* b) {
+  if (DrawOrder::Before(ka, kb)) return true;
+  if (DrawOrder::Before(kb, ka)) return false;
+  return HierarchyBefore(a->gameObject(), b->gameObject());
 }
 
 bool Overlaps(const Rect& a, const Rect& b) {
@@ -121,32 +97,52 @@ void Renderer::RenderFrame(World& world, int outputW, int outputH) {
 }
 
 void UpdateVisibility(World& world) {
+  auto* set = world.FindService<RendererSet>();
+  if (!set) return;
   Camera* cam = Camera::main(world);
-  auto& vis = world.Service<VisibilityState>();
-  std::vector<SpriteRenderer*> now;
-  if (cam) {
-    Rect view = cam->ViewRect();
-    for (SpriteRenderer* s : GatherWorld(world).sprites) {
-      Rect b;
-      if (s->WorldBounds(b) && Overlaps(b, view)) now.push_back(s);
-    }
+  Rect view = cam ? cam->ViewRect() : Rect{};
+  // Decided for every enabled sprite from its kept bounds (computed again only
+  // for what moved or changed its picture), then the notices: leaving first,
+  // then entering in hierarchy order. The lists keep their storage.
+  static thread_local std::vector<Ref<SpriteRenderer>> left, entered;
+  static thread_local std::vector<SpriteRenderer*> now;
+  left.clear();
+  entered.clear();
+  now.clear();
+  // Disabled while in view; one enabled again is decided below with the others.
+  for (auto& r : set->leftWhileVisible)
+    if (SpriteRenderer* s = r.get(); s && !s->listed_) left.push_back(r);
+  set->leftWhileVisible.clear();
+  for (SpriteRenderer* s : set->sprites.items()) {
+    Rect b;
+    bool in = cam && !s->IsDestroyed() && s->WorldBounds(b) && Overlaps(b, view);
+    if (in == s->visible_) continue;
+    if (in) now.push_back(s);
+    else left.emplace_back(s);
   }
-  std::vector<Ref<SpriteRenderer>> left, entered;
-  for (auto& r : vis.visible)
-    if (SpriteRenderer* s = r.get(); s && std::find(now.begin(), now.end(), s) == now.end()) left.push_back(r);
-  for (SpriteRenderer* s : now)
-    if (!s->visible_) entered.push_back(s);
-  vis.visible.assign(now.begin(), now.end());
-  for (auto& r : left)
-    if (SpriteRenderer* s = r.get()) {
+  std::sort(now.begin(), now.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+    return HierarchyBefore(a->gameObject(), b->gameObject());
+  });
+  for (SpriteRenderer* s : now) entered.emplace_back(s);
+  // The handlers may enable, disable or destroy renderers: the lists are
+  // swapped out meanwhile, and Refs guard against what is gone.
+  std::vector<Ref<SpriteRenderer>> leaving, coming;
+  leaving.swap(left);
+  coming.swap(entered);
+  for (auto& r : leaving)
+    if (SpriteRenderer* s = r.get(); s && s->visible_) {
       s->visible_ = false;
       s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameInvisible(); });
     }
-  for (auto& r : entered)
-    if (SpriteRenderer* s = r.get()) {
+  for (auto& r : coming)
+    if (SpriteRenderer* s = r.get(); s && !s->visible_) {
       s->visible_ = true;
       s->gameObject()->ForEachComponent([](Component* c) { c->OnBecameVisible(); });
     }
+  leaving.clear();
+  coming.clear();
+  left.swap(leaving);
+  entered.swap(coming);
 }
 
 void Renderer::RenderCamera(World& world, Camera& camera, int w, int h) {
@@ -259,21 +255,22 @@ SDL_Texture* MakeFalloffTexture(SDL_Renderer* r) {
 void Renderer::DrawSprites(RenderContext& ctx) {
   World& world = *ctx.world;
   if (!ctx.camera) return;
-  struct Item {
-    DrawOrder key;
-    SpriteRenderer* sprite;
-    ParticleSystem* particles;
-  };
-  Gathered all = GatherWorld(world);
-  std::vector<Item> items;
-  items.reserve(all.sprites.size() + all.particles.size());
-  for (SpriteRenderer* s : all.sprites) items.push_back({s->drawOrder(), s, nullptr});
-  for (ParticleSystem* p : all.particles)
-    if (p->particleCount()) items.push_back({p->drawOrder(), nullptr, p});
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return DrawOrder::Before(a.key, b.key); });
+  RendererSet* set = world.FindService<RendererSet>();
+  if (!set) return;
+  items_.clear();
+  for (SpriteRenderer* s : set->sprites.items())
+    if (!s->IsDestroyed()) items_.push_back({s->drawOrder(), s, nullptr});
+  for (ParticleSystem* p : set->particles.items())
+    if (!p->IsDestroyed() && p->particleCount()) items_.push_back({p->drawOrder(), nullptr, p});
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    const Component* ca = a.sprite ? static_cast<const Component*>(a.sprite) : a.particles;
+    const Component* cb = b.sprite ? static_cast<const Component*>(b.sprite) : b.particles;
+    return DrawnBefore(a.key, ca, b.key, cb);
+  });
+  const auto& items = items_;
 
   auto& sprites = world.Service<SpriteLibrary>();
-  for (const Item& it : items) {
+  for (const DrawItem& it : items) {
     if (SpriteRenderer* s = it.sprite) {
       if (s->color.a <= 0) continue;
       const SpriteInfo* info = s->spriteInfo();
@@ -339,7 +336,14 @@ void Renderer::DrawLighting(RenderContext& ctx) {
   gfx::RenderClear(ctx.sdl);
 
   auto& sprites = world.Service<SpriteLibrary>();
-  for (Light2D* l : GatherWorld(world).lights) {
+  RendererSet* set = world.FindService<RendererSet>();
+  if (!set) return;
+  // Hierarchy order, as the light quads add up in that order.
+  lights_.assign(set->lights.items().begin(), set->lights.items().end());
+  std::sort(lights_.begin(), lights_.end(),
+            [](const Light2D* a, const Light2D* b) { return HierarchyBefore(a->gameObject(), b->gameObject()); });
+  for (Light2D* l : lights_) {
+    if (l->IsDestroyed()) continue;
     float strength = std::max(0.0f, l->intensity) * Clamp01(l->color.a);
     if (strength <= 0) continue;
     Vec2 pc[4];

@@ -7,12 +7,16 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/math.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
 
 class World;
 class Camera;
+class Light2D;
+class ParticleSystem;
+class SpriteRenderer;
 
 // What a render pass sees. Pixel coordinates are SDL's (y down) in the
 // buffer being drawn: the scaled world buffer for passes ordered below
@@ -104,7 +108,14 @@ class Renderer {
   void DrawSprites(RenderContext& ctx);
   void DrawLighting(RenderContext& ctx);
 
+  struct DrawItem {
+    DrawOrder key;
+    SpriteRenderer* sprite;
+    ParticleSystem* particles;
+  };
   SDL_Renderer* sdl_;
+  std::vector<DrawItem> items_;   // this frame's sprites and particles in draw order
+  std::vector<Light2D*> lights_;
   TextureCache textures_;
   std::vector<Pass> passes_;
   uint64_t passSeq_ = 0;

@@ -35,9 +35,31 @@ void SpriteRenderer::SetSharedMaterial(Material* m) {
   materialRef_.Reset(m);
 }
 
+void SpriteRenderer::OnEnable() {
+  auto& set = world().Service<RendererSet>();
+  set.sprites.Add(this);
+  listed_ = true;
+}
+
+void SpriteRenderer::OnDisable() {
+  listed_ = false;
+  if (auto* set = world().FindService<RendererSet>()) {
+    set->sprites.Remove(this);
+    if (visible_) set->leftWhileVisible.emplace_back(this);
+  }
+}
+
 const SpriteInfo* SpriteRenderer::spriteInfo() const {
   if (sprite.empty() || !gameObject()) return nullptr;
-  return world().Service<SpriteLibrary>().Find(sprite);
+  SpriteLibrary& lib = world().Service<SpriteLibrary>();
+  if (!infoResolved_ || infoGeneration_ != lib.generation() || resolvedSprite_ != sprite) {
+    info_ = lib.Find(sprite);
+    // A missing sprite is looked for again each time, as the library does.
+    infoResolved_ = info_ != nullptr;
+    resolvedSprite_ = sprite;
+    infoGeneration_ = lib.generation();
+  }
+  return info_;
 }
 
 Vec2 SpriteRenderer::size() const {
@@ -63,16 +85,29 @@ bool SpriteRenderer::LocalCorners(Vec2 out[4]) const {
 }
 
 bool SpriteRenderer::WorldBounds(Rect& out) const {
+  const Transform& tf = transform();
+  const SpriteInfo* info = spriteInfo();
+  if (boundsValid_ && !tf.worldChanged() && tf.worldVersion() == boundsVersion_ && info == boundsInfo_ &&
+      flipX == boundsFlipX_ && flipY == boundsFlipY_) {
+    out = bounds_;
+    return boundsOk_;
+  }
   Vec2 c[4];
-  if (!LocalCorners(c)) return false;
-  Affine2 m = transform().LocalToWorld();
+  Affine2 m = tf.LocalToWorld();
+  boundsValid_ = true;
+  boundsVersion_ = tf.worldVersion();
+  boundsInfo_ = info;
+  boundsFlipX_ = flipX;
+  boundsFlipY_ = flipY;
+  boundsOk_ = LocalCorners(c);
+  if (!boundsOk_) return false;
   Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
   for (Vec2 p : c) {
     Vec2 w = m.Apply(p);
     lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
     hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
   }
-  out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  out = bounds_ = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
   return true;
 }
 

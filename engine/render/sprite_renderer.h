@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/scene/component.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -35,6 +36,22 @@ struct DrawOrder {
 // one get a key behind everything.
 DrawOrder DrawOrderKey(const GameObject* obj);
 
+class SpriteRenderer;
+class ParticleSystem;
+class Light2D;
+
+// The enabled renderers of a world, kept as they are enabled and disabled, so
+// that drawing and visibility find them without walking the scene.
+class RendererSet : public WorldService {
+ public:
+  explicit RendererSet(World&) {}
+  EnabledSet<SpriteRenderer> sprites;
+  EnabledSet<ParticleSystem> particles;
+  EnabledSet<Light2D> lights;
+  // Disabled while in view: they get their OnBecameInvisible at the next update.
+  std::vector<Ref<SpriteRenderer>> leftWhileVisible;
+};
+
 // Draws one sprite at its object's transform.
 class SpriteRenderer : public Component {
  public:
@@ -50,6 +67,8 @@ class SpriteRenderer : public Component {
   std::string material;          // name of a shared material; empty: the plain picture
 
   void Visit(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // The material drawn with; null for the plain sprite material.
   Material* sharedMaterial() const;
@@ -64,6 +83,7 @@ class SpriteRenderer : public Component {
   // bottom-left, bottom-right, top-right, top-left of the picture.
   bool LocalCorners(Vec2 out[4]) const;
   // World-space bounding box of the drawn sprite; false without a sprite.
+  // Kept until the transform (or one above it), the sprite or a flip changes.
   bool WorldBounds(Rect& out) const;
 
   DrawOrder drawOrder() const;
@@ -75,6 +95,19 @@ class SpriteRenderer : public Component {
   friend class Renderer;
   friend void UpdateVisibility(World& world);
   bool visible_ = false;
+  bool listed_ = false;  // in the world's RendererSet
+  // The sprite found for `sprite` (and the library's generation then).
+  mutable std::string resolvedSprite_;
+  mutable const SpriteInfo* info_ = nullptr;
+  mutable uint32_t infoGeneration_ = 0;
+  mutable bool infoResolved_ = false;
+  // The world bounds as last computed, and from what.
+  mutable Rect bounds_{};
+  mutable bool boundsOk_ = false;
+  mutable bool boundsValid_ = false;
+  mutable uint32_t boundsVersion_ = 0;
+  mutable const SpriteInfo* boundsInfo_ = nullptr;
+  mutable bool boundsFlipX_ = false, boundsFlipY_ = false;
   mutable std::string resolvedMaterial_;
   mutable Ref<Material> materialRef_;
 };

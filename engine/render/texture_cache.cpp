@@ -90,6 +90,7 @@ bool SvgSize(const std::string& svg, Vec2& size) {
 SpriteLibrary::SpriteLibrary(World& world) : world_(world) {}
 
 void SpriteLibrary::Reload() {
+  ++generation_;
   sprites_.clear();
   overrides_ = Json();
   overridesLoaded_ = false;

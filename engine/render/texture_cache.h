@@ -50,9 +50,12 @@ class SpriteLibrary : public WorldService {
   const SpriteInfo* Find(const std::string& name);
   // Forgets everything loaded (assets changed on disk).
   void Reload();
+  // Goes up at each Reload: what was found before may be gone.
+  uint32_t generation() const { return generation_; }
 
  private:
   World& world_;
+  uint32_t generation_ = 0;
   bool overridesLoaded_ = false;
   Json overrides_;
   std::unordered_map<std::string, std::unique_ptr<SpriteInfo>> sprites_;  // null entry: missing

@@ -1,10 +1,17 @@
 #include "engine/scene/component.h"
 
+#include <atomic>
+
 #include "engine/scene/component_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+uint32_t NextComponentTypeId() {
+  static std::atomic<uint32_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Component::~Component() = default;
 
@@ -25,6 +32,7 @@ void Component::SetEnabled(bool on) {
   if (on && !enabledCalled_) {
     enabledCalled_ = true;
     OnEnable();
+    owner_->world().QueueStart(this);
   } else if (!on && enabledCalled_) {
     enabledCalled_ = false;
     OnDisable();

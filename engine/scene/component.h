@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/fields.h"
@@ -11,6 +12,14 @@ class Transform;
 class World;
 class Time;
 class Collider2D;
+
+// A small number per component class (per type asked about), given on first use.
+uint32_t NextComponentTypeId();
+template <class T>
+uint32_t ComponentTypeId() {
+  static const uint32_t id = NextComponentTypeId();
+  return id;
+}
 
 // Base of every behaviour attached to a GameObject.
 //
@@ -71,6 +80,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
   bool destroyed_ = false;
+  bool queuedStart_ = false;    // waits in the world's start queue
   uint64_t seq_ = 0;            // creation order, ties in execution order
   int order_ = 0;               // execution order of the type
 };

@@ -13,9 +13,18 @@ Affine2 Transform::LocalMatrix() const {
 }
 
 Affine2 Transform::LocalToWorld() const {
-  Affine2 m = LocalMatrix();
-  for (GameObject* p = parent_; p; p = p->transform_.parent_) m = p->transform_.LocalMatrix() * m;
-  return m;
+  if (worldDirty_) {
+    world_ = parent_ ? parent_->transform_.LocalToWorld() * LocalMatrix() : LocalMatrix();
+    worldDirty_ = false;
+    ++worldVersion_;
+  }
+  return world_;
+}
+
+void Transform::MarkMoved() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (GameObject* ch : children_) ch->transform_.MarkMoved();
 }
 
 Vec3 Transform::position() const {
@@ -27,12 +36,12 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   if (!parent_) {
-    localPosition_ = world;
+    SetLocalPosition(world);
     return;
   }
   float pz = parent_->transform_.position().z;
   Vec2 local = parent_->transform_.WorldToLocal().Apply(world.xy());
-  localPosition_ = {local, world.z - pz};
+  SetLocalPosition({local, world.z - pz});
 }
 
 float Transform::rotation() const {
@@ -42,7 +51,7 @@ float Transform::rotation() const {
 }
 
 void Transform::SetRotation(float worldDeg) {
-  localRotation_ = worldDeg - (parent_ ? parent_->transform_.rotation() : 0.0f);
+  SetLocalRotation(worldDeg - (parent_ ? parent_->transform_.rotation() : 0.0f));
 }
 
 Vec3 Transform::lossyScale() const {
@@ -70,6 +79,7 @@ void Transform::SetParent(GameObject* parent, bool worldPositionStays) {
     owner_->world().RemoveRoot(owner_);
   }
   parent_ = parent;
+  MarkMoved();
   if (parent_) {
     parent_->transform_.children_.push_back(owner_);
   } else if (!owner_->awakePending_) {
@@ -80,7 +90,7 @@ void Transform::SetParent(GameObject* parent, bool worldPositionStays) {
     SetRotation(wr);
     Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   owner_->PropagateActive(wasActive);
 }
@@ -182,6 +192,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  ForgetLookups();
   world_->OnComponentAttached(raw);
   return raw;
 }

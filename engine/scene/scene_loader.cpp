@@ -236,6 +236,7 @@ GameObject* SceneLoader::BuildObject(const Json& specIn, GameObject* parent, Gam
   GameObject* g = world_.CreateStaged(name);
   if (parent) {
     g->transform().parent_ = parent;
+    g->transform().MarkMoved();
     parent->transform().children_.push_back(g);
   } else {
     stagedRoots_.push_back(g);  // recorded at once, so a failure below frees it
@@ -255,6 +256,7 @@ GameObject* SceneLoader::BuildObject(const Json& specIn, GameObject* parent, Gam
       if (spec["scale"].size() == 2) s.z = 1;
       g->transform().localScale_ = s;
     }
+    g->transform().MarkMoved();
   } catch (const std::exception& e) {
     throw AssetError(where + ": bad transform or flag (" + std::string(e.what()) + ")");
   }

@@ -117,7 +117,7 @@ void World::AwakeComponent(Component* c) {
     return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
   });
   behaviours_.insert(pos, c);
-  pendingStart_.push_back(c);
+  QueueStart(c);
   c->Awake();
   if (c->enabled_ && !c->enabledCalled_ && !c->destroyed_ && c->owner_->activeInHierarchy()) {
     c->enabledCalled_ = true;
@@ -135,6 +135,7 @@ void World::ActivateSubtree(GameObject* obj) {
     } else if (c->enabled_ && !c->enabledCalled_) {
       c->enabledCalled_ = true;
       c->OnEnable();
+      QueueStart(c);
     }
     if (!obj->activeInHierarchy()) return;  // a callback switched it off again
   }
@@ -154,23 +155,28 @@ void World::DeactivateSubtree(GameObject* obj) {
   for (GameObject* ch : children) DeactivateSubtree(ch);
 }
 
+void World::QueueStart(Component* c) {
+  if (c->started_ || c->queuedStart_ || c->destroyed_) return;
+  c->queuedStart_ = true;
+  pendingStart_.push_back(c);
+}
+
 void World::RunPendingStarts() {
+  if (pendingStart_.empty()) return;
   std::stable_sort(pendingStart_.begin(), pendingStart_.end(), [](const Component* a, const Component* b) {
     return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
   });
-  std::vector<Component*> waiting;
   // Starting one component may create others; they start in this same pass.
+  // One that is not active and enabled now leaves the queue: its OnEnable
+  // queues it again.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
-    if (c->destroyed_ || c->started_) continue;
-    if (!c->isActiveAndEnabled()) {
-      waiting.push_back(c);
-      continue;
-    }
+    c->queuedStart_ = false;
+    if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->Start();
   }
-  pendingStart_ = std::move(waiting);
+  pendingStart_.clear();
 }
 
 void World::Destroy(GameObject* obj) {
@@ -181,6 +187,7 @@ void World::Destroy(GameObject* obj) {
     stack.pop_back();
     g->destroyed_ = true;
     for (auto& c : g->components_) c->destroyed_ = true;
+    g->ForgetLookups();
     for (GameObject* ch : g->transform_.children_) stack.push_back(ch);
   }
   destroyObjects_.emplace_back(obj);
@@ -189,6 +196,7 @@ void World::Destroy(GameObject* obj) {
 void World::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
   c->destroyed_ = true;
+  if (c->owner_) c->owner_->ForgetLookups();
   destroyComponents_.emplace_back(c);
 }
 
@@ -230,7 +238,8 @@ void World::FlushDestroyed() {
       std::vector<GameObject*> subtree{obj};
       for (size_t i = 0; i < subtree.size(); ++i)
         for (GameObject* ch : subtree[i]->transform_.children_) subtree.push_back(ch);
-      for (GameObject* g : subtree)
+      for (GameObject* g : subtree) {
+        g->ForgetLookups();
         for (size_t i = 0; i < g->components_.size(); ++i) {
           Component* c = g->components_[i].get();
           c->destroyed_ = true;
@@ -239,6 +248,7 @@ void World::FlushDestroyed() {
             c->OnDisable();
           }
         }
+      }
       for (GameObject* g : subtree)
         for (size_t i = 0; i < g->components_.size(); ++i)
           if (g->components_[i]->awoken_) g->components_[i]->OnDestroy();
@@ -269,6 +279,7 @@ void World::FlushDestroyed() {
     if (std::find(allFreed.begin(), allFreed.end(), g) != allFreed.end()) continue;
     auto& list = g->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+    g->ForgetLookups();
   }
   for (GameObject* obj : freeObjects) FreeObject(obj);
 }
@@ -298,15 +309,17 @@ void World::Step(float unscaledDt) {
   {
     // Components added during the loop start next frame; pointers stay valid
     // because nothing is freed before FlushDestroyed.
-    auto snapshot = behaviours_;
-    for (Component* c : snapshot)
-      if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    frameList_.assign(behaviours_.begin(), behaviours_.end());
+    // enabledCalled_ is "active in the hierarchy and enabled", kept by the
+    // lifecycle calls: no walk up the parents for each component.
+    for (Component* c : frameList_)
+      if (c->started_ && c->enabledCalled_ && !c->destroyed_) c->Update();
   }
   for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->PostUpdate(*this);
   {
-    auto snapshot = behaviours_;
-    for (Component* c : snapshot)
-      if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    frameList_.assign(behaviours_.begin(), behaviours_.end());
+    for (Component* c : frameList_)
+      if (c->started_ && c->enabledCalled_ && !c->destroyed_) c->LateUpdate();
   }
   for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->PostLate(*this);
   FlushDestroyed();
@@ -404,6 +417,23 @@ GameObject* World::Instantiate(const std::string& templateName, GameObject* pare
   GameObject* root = loader.BuildTemplate(templateName, parent, worldPositionStays);
   CommitStaged(root);
   return root;
+}
+
+bool HierarchyBefore(const GameObject* a, const GameObject* b) {
+  if (a == b) return false;
+  auto depth = [](const GameObject* g) {
+    int d = 0;
+    for (const GameObject* p = g->transform().parent(); p; p = p->transform().parent()) ++d;
+    return d;
+  };
+  int da = depth(a), db = depth(b);
+  const GameObject* x = a;
+  const GameObject* y = b;
+  while (da > db) x = x->transform().parent(), --da;
+  while (db > da) y = y->transform().parent(), --db;
+  if (x == y) return x == a;  // one holds the other: the parent comes first
+  while (x->transform().parent() != y->transform().parent()) x = x->transform().parent(), y = y->transform().parent();
+  return x->transform().GetSiblingIndex() < y->transform().GetSiblingIndex();
 }
 
 }  // namespace engine

@@ -137,6 +137,8 @@ class World {
   void CommitStaged(GameObject* root);
   void DiscardStaged(GameObject* root);
   void RunPendingStarts();
+  // A component that was enabled and has not started yet starts at the next frame.
+  void QueueStart(Component* c);
 
  private:
   void AwakeComponent(Component* c);
@@ -151,6 +153,7 @@ class World {
   std::vector<GameObject*> roots_;
   std::vector<Component*> behaviours_;  // awake components, by (execution order, creation)
   bool behavioursDirty_ = false;
+  std::vector<Component*> frameList_;  // this frame's copy of behaviours_, kept for its capacity
   std::vector<Component*> pendingStart_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
@@ -162,6 +165,33 @@ class World {
   uint64_t nextSeq_ = 1;
   std::unordered_map<std::type_index, WorldService*> services_;
   std::vector<std::unique_ptr<WorldService>> serviceList_;
+};
+
+// True when `a` comes before `b` in hierarchy order (depth first, parents
+// before their children, siblings in order, roots in the world's order).
+bool HierarchyBefore(const GameObject* a, const GameObject* b);
+
+// Components of one kind that are active and enabled, kept as they are
+// enabled and disabled, so a frame finds them without walking the tree.
+template <class T>
+class EnabledSet {
+ public:
+  void Add(T* c) {
+    for (T* x : items_)
+      if (x == c) return;
+    items_.push_back(c);
+  }
+  void Remove(T* c) {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (items_[i] == c) {
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+  }
+  const std::vector<T*>& items() const { return items_; }
+
+ private:
+  std::vector<T*> items_;
 };
 
 }  // namespace engine

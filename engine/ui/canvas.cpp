@@ -11,6 +11,10 @@ namespace engine {
 void Canvas::Visit(FieldVisitor& v) { v.Field("sortingOrder", sortingOrder); }
 
 void Canvas::Awake() { world().Service<UiSystem>(); }
+void Canvas::OnEnable() { world().Service<UiSystem>().AddCanvas(this); }
+void Canvas::OnDisable() {
+  if (auto* ui = world().FindService<UiSystem>()) ui->RemoveCanvas(this);
+}
 
 void CanvasScaler::Visit(FieldVisitor& v) {
   v.Field("referenceResolution", referenceResolution);

@@ -21,6 +21,8 @@ class Canvas : public Component {
 
   void Visit(FieldVisitor& v) override;
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Screen pixels per canvas unit after the last layout (1 before it).
   float scaleFactor() const { return scale_; }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 
@@ -32,12 +34,19 @@ class RectTransform : public Component {
   Rect rect() const { return rect_; }
   Vec2 size() const { return {rect_.w, rect_.h}; }
   bool laidOut() const { return laidOut_; }
+  // How many times layout has computed the rectangle: it does so only when
+  // the size, anchors, pivot, position, the parent's rectangle or the screen changed.
+  uint64_t layoutCount() const { return layouts_; }
 
  private:
   friend class UiSystem;
   Rect rect_{};
   bool laidOut_ = false;
   Vec2 lastLayoutPos_{};
+  // What the last layout was computed from.
+  Rect lastParentRect_{};
+  Vec2 lastAnchorMin_{}, lastAnchorMax_{}, lastPivot_{}, lastAnchoredPosition_{}, lastSizeDelta_{};
+  uint64_t layouts_ = 0;
 };
 
 }  // namespace engine

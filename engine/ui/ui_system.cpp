@@ -23,14 +23,10 @@ bool HasCanvasAbove(const GameObject* obj) {
   return false;
 }
 
-// Root canvases in drawing order: by sorting order, then hierarchy order.
-std::vector<Canvas*> RootCanvases(World& world) {
-  std::vector<Canvas*> roots;
-  for (Canvas* c : world.FindComponents<Canvas>())
-    if (!c->gameObject()->IsDestroyed() && !HasCanvasAbove(c->gameObject())) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return roots;
+// Drawing order of root canvases: by sorting order, then hierarchy order.
+bool DrawnBefore(const Canvas* a, const Canvas* b) {
+  if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+  return HierarchyBefore(a->gameObject(), b->gameObject());
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -62,22 +58,40 @@ void UiSystem::Layout() {
   Layout(rs.screenWidth(), rs.screenHeight());
 }
 
+void UiSystem::AddCanvas(Canvas* c) { canvases_.Add(c); }
+void UiSystem::RemoveCanvas(Canvas* c) { canvases_.Remove(c); }
+
 void UiSystem::Layout(int screenWidth, int screenHeight) {
   float W = static_cast<float>(std::max(1, screenWidth)), H = static_cast<float>(std::max(1, screenHeight));
 
-  std::vector<Canvas*> roots = RootCanvases(world_);
-  for (Canvas* canvas : roots) {
+  // The enabled canvases that are roots of their trees, in drawing order (a
+  // handful: an insertion sort).
+  roots_.clear();
+  for (Canvas* c : canvases_.items()) {
+    if (c->IsDestroyed() || HasCanvasAbove(c->gameObject())) continue;
+    size_t at = roots_.size();
+    roots_.push_back(c);
+    while (at > 0 && DrawnBefore(c, roots_[at - 1])) {
+      roots_[at] = roots_[at - 1];
+      --at;
+    }
+    roots_[at] = c;
+  }
+  for (Canvas* canvas : roots_) {
     GameObject* obj = canvas->gameObject();
     CanvasScaler* scaler = obj->GetComponent<CanvasScaler>();
     float s = scaler && scaler->enabled() ? scaler->ScaleFor(static_cast<int>(W), static_cast<int>(H)) : 1.0f;
     if (!(s > 1e-6f)) s = 1;
     canvas->scale_ = s;
     Transform& tf = obj->transform();
-    tf.SetLocalPosition({W * 0.5f, H * 0.5f, tf.localPosition().z});
-    tf.SetLocalRotation(0);
-    tf.SetLocalScale({s, s, tf.localScale().z});
+    Vec3 centre{W * 0.5f, H * 0.5f, tf.localPosition().z};
+    if (tf.localPosition() != centre) tf.SetLocalPosition(centre);
+    if (tf.localRotation() != 0) tf.SetLocalRotation(0);
+    Vec3 scale{s, s, tf.localScale().z};
+    if (tf.localScale() != scale) tf.SetLocalScale(scale);
     Rect rect{-W * 0.5f / s, -H * 0.5f / s, W / s, H / s};
     if (RectTransform* rt = obj->GetComponent<RectTransform>()) {
+      if (!rt->laidOut_ || rt->rect_ != rect) ++rt->layouts_;
       rt->rect_ = rect;
       rt->laidOut_ = true;
       rt->lastLayoutPos_ = {W * 0.5f, H * 0.5f};
@@ -87,34 +101,36 @@ void UiSystem::Layout(int screenWidth, int screenHeight) {
 
   nodes_.clear();
   index_.clear();
-  for (Canvas* canvas : roots) {
+  for (Canvas* canvas : roots_) {
     GameObject* obj = canvas->gameObject();
     if (!canvas->enabled() || !obj->activeInHierarchy()) continue;
     Collect(obj, canvas, -1, obj->transform().LocalMatrix());
   }
+  std::sort(index_.begin(), index_.end());
 
   // Transition tints of the controls, from their state now.
-  for (const UiNode& n : nodes_)
-    for (Graphic* g : n.object->GetComponents<Graphic>()) g->tint_ = Color::White();
+  for (const UiNode& n : nodes_) n.object->ForEachComponentOf<Graphic>([](Graphic* g) { g->tint_ = Color::White(); });
   UiInput* input = world_.FindService<UiInput>();
   Selectable* pressed = input ? input->pressed() : nullptr;
   for (const UiNode& n : nodes_)
-    for (Selectable* sel : n.object->GetComponents<Selectable>()) {
-      if (!sel->enabled()) continue;
+    n.object->ForEachComponentOf<Selectable>([&](Selectable* sel) {
+      if (!sel->enabled()) return;
       Image* g = sel->graphic();
-      if (!g) continue;
+      if (!g) return;
       if (!sel->interactable || !n.interactable) g->tint_ = sel->disabledColor;
       else if (sel == pressed) g->tint_ = sel->pressedColor;
       else g->tint_ = sel->normalColor;
-    }
+    });
 }
 
 void UiSystem::LayoutTree(GameObject* obj, const Rect& parentRect, bool parentHasRect) {
-  if (obj->IsDestroyed()) return;
+  // Inactive sub-trees wait: they are laid out when they show again.
+  if (obj->IsDestroyed() || !obj->activeSelf()) return;
   // Controls first: they set the anchors of their fill and handle (laid out below them).
-  for (Slider* s : obj->GetComponents<Slider>()) s->SyncVisuals();
-  for (Toggle* t : obj->GetComponents<Toggle>())
+  obj->ForEachComponentOf<Slider>([](Slider* s) { s->SyncVisuals(); });
+  obj->ForEachComponentOf<Toggle>([](Toggle* t) {
     if (t->isActiveAndEnabled()) t->SyncGraphic();
+  });
   RectTransform* rt = obj->GetComponent<RectTransform>();
   if (!rt) {
     for (GameObject* ch : obj->transform().children()) LayoutTree(ch, Rect{}, false);
@@ -125,15 +141,28 @@ void UiSystem::LayoutTree(GameObject* obj, const Rect& parentRect, bool parentHa
   Vec3 cur = tf.localPosition();
   if (rt->laidOut_ && (cur.x != rt->lastLayoutPos_.x || cur.y != rt->lastLayoutPos_.y))
     rt->anchoredPosition += Vec2{cur.x, cur.y} - rt->lastLayoutPos_;  // moved since: keep the move
-  Vec2 amin{P.x + rt->anchorMin.x * P.w, P.y + rt->anchorMin.y * P.h};
-  Vec2 amax{P.x + rt->anchorMax.x * P.w, P.y + rt->anchorMax.y * P.h};
-  Vec2 span = amax - amin;
-  Vec2 size = span + rt->sizeDelta;
-  Vec2 pos{amin.x + span.x * rt->pivot.x + rt->anchoredPosition.x, amin.y + span.y * rt->pivot.y + rt->anchoredPosition.y};
-  tf.SetLocalPosition({pos.x, pos.y, cur.z});
-  rt->lastLayoutPos_ = pos;
-  rt->rect_ = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
-  rt->laidOut_ = true;
+  // Laid out again only when something that places it changed.
+  if (!rt->laidOut_ || P != rt->lastParentRect_ || rt->anchorMin != rt->lastAnchorMin_ ||
+      rt->anchorMax != rt->lastAnchorMax_ || rt->pivot != rt->lastPivot_ ||
+      rt->anchoredPosition != rt->lastAnchoredPosition_ || rt->sizeDelta != rt->lastSizeDelta_) {
+    Vec2 amin{P.x + rt->anchorMin.x * P.w, P.y + rt->anchorMin.y * P.h};
+    Vec2 amax{P.x + rt->anchorMax.x * P.w, P.y + rt->anchorMax.y * P.h};
+    Vec2 span = amax - amin;
+    Vec2 size = span + rt->sizeDelta;
+    Vec2 pos{amin.x + span.x * rt->pivot.x + rt->anchoredPosition.x,
+             amin.y + span.y * rt->pivot.y + rt->anchoredPosition.y};
+    if (cur.x != pos.x || cur.y != pos.y) tf.SetLocalPosition({pos.x, pos.y, cur.z});
+    rt->lastLayoutPos_ = pos;
+    rt->rect_ = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
+    rt->laidOut_ = true;
+    rt->lastParentRect_ = P;
+    rt->lastAnchorMin_ = rt->anchorMin;
+    rt->lastAnchorMax_ = rt->anchorMax;
+    rt->lastPivot_ = rt->pivot;
+    rt->lastAnchoredPosition_ = rt->anchoredPosition;
+    rt->lastSizeDelta_ = rt->sizeDelta;
+    ++rt->layouts_;
+  }
   if (GridLayoutGroup* grid = obj->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Arrange();
   for (GameObject* ch : tf.children()) LayoutTree(ch, rt->rect_, true);
 }
@@ -154,12 +183,12 @@ void UiSystem::Collect(GameObject* obj, Canvas* canvas, int parent, const Affine
     n.clipped = p.childClipped;
     n.clip = p.childClip;
   }
-  for (CanvasGroup* g : obj->GetComponents<CanvasGroup>()) {
-    if (!g->enabled()) continue;
+  obj->ForEachComponentOf<CanvasGroup>([&n](CanvasGroup* g) {
+    if (!g->enabled()) return;
     n.alpha *= Clamp01(g->alpha);
     n.interactable = n.interactable && g->interactable;
     n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts;
-  }
+  });
   n.childClipped = n.clipped;
   n.childClip = n.clip;
   Mask* mask = obj->GetComponent<Mask>();
@@ -170,7 +199,7 @@ void UiSystem::Collect(GameObject* obj, Canvas* canvas, int parent, const Affine
   }
   int idx = static_cast<int>(nodes_.size());
   nodes_.push_back(n);
-  index_[obj] = idx;
+  index_.emplace_back(obj, idx);
   const auto& children = obj->transform().children();
   for (size_t i = 0; i < children.size(); ++i) {
     GameObject* ch = children[i];
@@ -179,8 +208,8 @@ void UiSystem::Collect(GameObject* obj, Canvas* canvas, int parent, const Affine
 }
 
 const UiNode* UiSystem::NodeOf(const GameObject* obj) const {
-  auto it = index_.find(obj);
-  return it == index_.end() ? nullptr : &nodes_[static_cast<size_t>(it->second)];
+  auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<const GameObject*, int>(obj, -1));
+  return it == index_.end() || it->first != obj ? nullptr : &nodes_[static_cast<size_t>(it->second)];
 }
 
 void ForceLayout(World& world) { world.Service<UiSystem>().Layout(); }

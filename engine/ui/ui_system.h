@@ -49,6 +49,10 @@ class UiSystem : public WorldService {
   // The node of an object laid out last; null when it is not an active canvas element.
   const UiNode* NodeOf(const GameObject* obj) const;
 
+  // Canvases join while enabled (Canvas does it).
+  void AddCanvas(Canvas* c);
+  void RemoveCanvas(Canvas* c);
+
   // Fonts of the world's assets (<assetDir>/fonts) and the shaping text renderer.
   FontCache& fonts();
   TextRenderer& textRenderer();
@@ -58,8 +62,10 @@ class UiSystem : public WorldService {
   void Collect(GameObject* obj, Canvas* canvas, int parent, const Affine2& toScreen);
 
   World& world_;
+  EnabledSet<Canvas> canvases_;
+  std::vector<Canvas*> roots_;  // this frame's root canvases, in drawing order
   std::vector<UiNode> nodes_;
-  std::unordered_map<const GameObject*, int> index_;
+  std::vector<std::pair<const GameObject*, int>> index_;  // by object, for NodeOf
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<TextRenderer> text_;
 };

@@ -18,6 +18,8 @@
 #include "game/production/garden/product_manager.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/store/customers/customer_manager.h"
+#include "game/store/owl/attract_customer_ui.h"
+#include "game/store/owl/owl.h"
 #include "game/store/tables/potion_table_manager.h"
 #include "game/store/witch/witch_manager.h"
 #include "game/ui/frame/ui_manager.h"
@@ -66,6 +68,8 @@ void GameManager::FindSceneManagers() {
     if (GameObject* g = w.Find("Customers")) customers.Reset(g->GetComponent<CustomerManager>());
   if (!plant)
     if (GameObject* g = w.Find("Scene")) plant.Reset(g->GetComponentInChildren<PlantManager>(true));
+  if (!owl)
+    if (GameObject* g = w.Find("Scene")) owl.Reset(g->GetComponentInChildren<Owl>(true));
 }
 
 void GameManager::OnDestroy() {
@@ -226,6 +230,8 @@ void GameManager::SaveGame() {
   if (CustomerManager* c = customers.get()) c->SaveData();
   if (UpgradeManager* u = upgrade.get()) u->SaveData();
   if (BottleCrate* b = bottleCrate.get()) b->SaveData();
+  if (ui)
+    if (AttractCustomerUI* boost = ui->attractCustomer.get()) boost->SaveData();
   // The thank-you has been shown once it is on screen: a save meanwhile must
   // not bring it back at the next start.
   if (thanksPending_) save->data.finished = true;

@@ -20,6 +20,7 @@ class Caldron;
 class BottleCrate;
 class PlantManager;
 class ProductManager;
+class Owl;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -50,6 +51,7 @@ class GameManager : public engine::Component {
   engine::Ref<BottleCrate> bottleCrate;            // on "Scene/Brewing/BottleCrate"
   engine::Ref<Caldron> caldron;                    // on "Scene/Brewing/Caldron"
   engine::Ref<PlantManager> plant;                 // on "Scene" or below
+  engine::Ref<Owl> owl;                            // the owl's perch, under "Scene"
 
   engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs
   bool isWand = false;
@@ -75,6 +77,9 @@ class GameManager : public engine::Component {
   // the pause save does (the cloud upload copies the file right after). False,
   // with nothing written, before play has started or while saving is forbidden.
   bool SaveNow();
+  // The main canvas of the screen fitting, where overlays and prompts go
+  // (the root's own "Canvas" child when the fitting names none).
+  engine::GameObject* OverlayParent() const;
 
  private:
   void onLoaded();
@@ -85,7 +90,6 @@ class GameManager : public engine::Component {
   void AddThanks();
   void RemoveThanks();
   void SaveGame();
-  engine::GameObject* OverlayParent() const;
   void MarkStarted();
   void FindSceneManagers();
 

@@ -13,6 +13,8 @@
 #include "game/ui/outfits/character_panel.h"
 #include "game/ui/outfits/character_slot.h"
 #include "game/ui/quests/item_slot_quest.h"
+#include "game/ui/rating/open_url.h"
+#include "game/ui/rating/rate_box.h"
 #include "game/ui/text/language_selector.h"
 #include "game/ui/thanks/thank_box.h"
 #include "game/ui/thanks/title_background.h"
@@ -26,6 +28,8 @@ void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ItemBox>("ItemBox");
   registry.Register<ItemSlot>("ItemSlot");
   registry.Register<TableBox>("TableBox");
+  registry.Register<RateBox>("RateBox");
+  registry.Register<OpenURL>("OpenURL");
   registry.Register<CharacterBox>("CharacterBox");
   registry.Register<CharacterPanel>("CharacterPanel");
   registry.Register<CharacterSlot>("CharacterSlot");

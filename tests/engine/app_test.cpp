@@ -125,6 +125,8 @@ std::vector<std::string> Translate(EventTranslator& t, std::initializer_list<SDL
         case PlatformAction::Kind::Resume: out.push_back("resume"); break;
         case PlatformAction::Kind::Quit: out.push_back("quit"); break;
         case PlatformAction::Kind::Resized: out.push_back("resized"); break;
+        case PlatformAction::Kind::Hover: out.push_back("hover@" + at(a[i].position)); break;
+        case PlatformAction::Kind::Key: out.push_back("key:" + std::string(SDL_GetKeyName(a[i].key))); break;
         case PlatformAction::Kind::None: out.push_back("none"); break;
       }
     }
@@ -138,7 +140,26 @@ TEST(EventTranslator, MouseTapsAreScreenPointsInRendererPixels) {
   t.SetSizes(540, 960, 1080, 1920);  // a high-DPI window
   EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEMOTION, 5, 5), Mouse(SDL_MOUSEBUTTONDOWN, 100, 200),
                           Mouse(SDL_MOUSEMOTION, 104, 203), Mouse(SDL_MOUSEBUTTONUP, 104, 203)}),
-            (std::vector<std::string>{"down#0@200,1520", "move#0@208,1514", "up#0@208,1514", "tap@208,1514"}));
+            (std::vector<std::string>{"hover@10,1910", "down#0@200,1520", "move#0@208,1514", "up#0@208,1514",
+                                      "tap@208,1514"}));
+}
+
+// The finger cursor follows a hovering mouse; a finger that is not down is
+// nowhere. Keys report their first press, not the repeats of a held key.
+TEST(EventTranslator, HoverOfTheMouseAndKeyPresses) {
+  EventTranslator t;
+  t.SetSizes(540, 960, 540, 960);
+  auto key = [](SDL_Keycode k, bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat;
+    return e;
+  };
+  EXPECT_EQ(Translate(t, {Mouse(SDL_MOUSEMOTION, 100, 60), Finger(SDL_FINGERMOTION, 2, 0.5f, 0.5f),
+                          Mouse(SDL_MOUSEMOTION, 30, 40, SDL_TOUCH_MOUSEID), key(SDLK_SPACE, false),
+                          key(SDLK_SPACE, true), key(SDLK_F12, false)}),
+            (std::vector<std::string>{"hover@100,900", "key:Space", "key:F12"}));
 }
 
 TEST(EventTranslator, DragIsNoTapAndReleaseWithoutPressIsIgnored) {
@@ -411,11 +432,38 @@ TEST(CommandLine, BadOptionsSayWhy) {
       {{"--device-lang", "english"}, "--device-lang needs two letters"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--data-dir="}, "--data-dir needs a folder"},
+      {{"--renderer", "gpu"}, "--renderer takes auto, accelerated or software"},
   };
   for (const Case& c : cases) {
     std::string err = ParseCommandLine(c.args).error;
     EXPECT_NE(err.find(c.fault), std::string::npos) << c.args[0] << ": " << err;
   }
+}
+
+TEST(CommandLine, RendererChoice) {
+  using WR = AppOptions::WindowRenderer;
+  EXPECT_EQ(ParseCommandLine({}).app.windowRenderer, WR::Auto);
+  EXPECT_EQ(ParseCommandLine({"--renderer", "software"}).app.windowRenderer, WR::Software);
+  EXPECT_EQ(ParseCommandLine({"--renderer=accelerated"}).app.windowRenderer, WR::Accelerated);
+  EXPECT_EQ(ParseCommandLine({"--renderer", "auto"}).app.windowRenderer, WR::Auto);
+}
+
+// OpenGL renderer strings: the rasterisers that run on the CPU, and GPUs.
+TEST(WindowRenderer, SoftwareGlRenderersAreKnownByName) {
+  struct Case {
+    const char* gl;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa X11 swrast", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"NVIDIA GeForce GTX 1650/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareGlRenderer(c.gl), c.software) << c.gl;
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "engine/app/app.h"
 #include "engine/platform/environment.h"
 #include "engine/app/driver.h"
+#include "engine/platform/url_opener.h"
+#include "engine/render/captures.h"
 #include "engine/scene/component_registry.h"
+#include "tests/support/log_capture.h"
 
 using namespace engine;
 
@@ -282,6 +285,8 @@ TEST_F(DriverRun, RunTimeFaultsStopWithTheLineAfterThePause) {
       {"frames 1\ntap-at 60 10\n", "line 2: \"tap-at 60 10\": the point lies off the 60x100 screen"},
       {"frames 1\ndrag 10 10 10 100 1\n", "line 2: \"drag 10 10 10 100 1\": the point lies off the 60x100 screen"},
       {"frames 1\nscreenshot /nonexistent-dir/x.png\n", "line 2: \"screenshot /nonexistent-dir/x.png\": cannot write"},
+      {"frames 1\nsnapshot Scene/Nobody\n", "line 2: \"snapshot Scene/Nobody\": no object \"Scene/Nobody\""},
+      {"frames 1\nsnapshot Scene\n", "line 2: \"snapshot Scene\": nothing on \"Scene\" takes a snapshot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -376,3 +381,47 @@ TEST_F(DriverRun, DrawHookPaintsTheScreenshot) {
 }
 
 }  // namespace
+
+// A developer's snapshot: the command runs "SnapShot" of the object's component.
+class SnapshotProbe : public Component {
+ public:
+  int shots = 0;
+  void Methods(MethodTable& m) override { m.Add("SnapShot", [this] { ++shots; }); }
+};
+
+TEST_F(DriverRun, SnapshotRunsTheComponentsSnapShot) {
+  SnapshotProbe* snap = probe->gameObject()->AddComponent<SnapshotProbe>();
+  ASSERT_EQ(Run("frames 1\nsnapshot Scene/Box\nsnapshot Box\n"), kDriverOk) << err.str();
+  EXPECT_EQ(snap->shots, 2);
+}
+
+// Screenshots asked for during a frame are taken once the frame is done, of
+// the app's own screen, and headless runs hand no address to a browser.
+class ScreenshotAsker : public Component {
+ public:
+  std::filesystem::path folder;
+  bool asked = false;
+  void Update() override {
+    if (asked) return;
+    asked = true;
+    world().Service<Captures>().RequestScreenshot(folder, "shot", ImageFormat::Png);
+  }
+};
+
+TEST_F(DriverRun, ScreenshotsAskedForInAFrameAreTakenAfterIt) {
+  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "driver_captures";
+  std::filesystem::remove_all(dir);
+  ScreenshotAsker* asker = probe->gameObject()->AddComponent<ScreenshotAsker>();
+  asker->folder = dir;
+  ASSERT_EQ(Run("frames 1\n"), kDriverOk) << err.str();
+  SDL_Surface* img = IMG_Load((dir / "shot.png").c_str());
+  ASSERT_NE(img, nullptr) << IMG_GetError();
+  EXPECT_EQ(img->w, 60);
+  EXPECT_EQ(img->h, 100);
+  SDL_FreeSurface(img);
+  std::filesystem::remove_all(dir);
+
+  testsupport::LogCapture log;
+  EXPECT_TRUE(app->world().Service<UrlOpener>().Open("https://potionshop.example/store"));
+  EXPECT_TRUE(log.Contains("not opened here"));
+}

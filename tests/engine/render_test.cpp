@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -521,6 +522,60 @@ class VisibilityProbe : public Component {
   void OnBecameVisible() override { ++shown; }
   void OnBecameInvisible() override { ++hidden; }
 };
+
+// The visible set follows every way a sprite's place in view changes: its own
+// move, its parent's, the camera's, its picture, being disabled and enabled.
+TEST_F(RenderTest, SpritesEnterAndLeaveTheVisibleSetAsTheyParentsOrTheCameraMove) {
+  GameObject* holder = world.CreateObject("Holder");
+  SpriteRenderer* s = AddSprite("Held", "red_square", {0, 0});
+  s->transform().SetParent(holder, false);
+  auto* probe = s->gameObject()->AddComponent<VisibilityProbe>();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool visible;
+  } steps[] = {
+      {"in view at the start", [] {}, true},
+      {"moved out itself", [&] { s->transform().SetLocalPosition({5, 0, 0}); }, false},
+      {"back in", [&] { s->transform().SetLocalPosition({0, 0, 0}); }, true},
+      {"its parent moves out", [&] { holder->transform().SetPosition({0, 8, 0}); }, false},
+      {"the camera follows", [&] { cam->transform().SetPosition({0, 8, -10}); }, true},
+      {"the camera leaves", [&] { cam->transform().SetPosition({20, 0, -10}); }, false},
+      {"the parent follows it", [&] { holder->transform().SetPosition({20, 0, 0}); }, true},
+      {"the parent shrinks it to a dot far off", [&] {
+         holder->transform().SetLocalScale({0.01f, 0.01f, 1});
+         s->transform().SetLocalPosition({150, 0, 0});  // 1.5 units right once scaled
+       }, false},
+      {"the parent grows again", [&] { holder->transform().SetLocalScale({1, 1, 1}); s->transform().SetLocalPosition({0, 0, 0}); }, true},
+      {"disabled", [&] { s->SetEnabled(false); }, false},
+      {"enabled", [&] { s->SetEnabled(true); }, true},
+      {"no picture", [&] { s->sprite = ""; }, false},
+      {"a picture again", [&] { s->sprite = "red_square"; }, true},
+      {"its object hidden", [&] { s->gameObject()->SetActive(false); }, false},
+      {"shown", [&] { s->gameObject()->SetActive(true); }, true},
+  };
+  int shown = 0, hidden = 0;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    bool was = s->isVisible();
+    st.change();
+    Draw();
+    Draw();  // a second frame changes nothing
+    EXPECT_EQ(s->isVisible(), st.visible);
+    if (st.visible && !was) ++shown;
+    if (!st.visible && was) ++hidden;
+    EXPECT_EQ(probe->shown, shown);
+    EXPECT_EQ(probe->hidden, hidden);
+  }
+  // The kept bounds follow a move of the parent made after they were computed.
+  Rect before, after;
+  ASSERT_TRUE(s->WorldBounds(before));
+  holder->transform().SetPosition({23, 1, 0});
+  ASSERT_TRUE(s->WorldBounds(after));
+  EXPECT_NEAR(after.x - before.x, 3, 1e-4f);
+  EXPECT_NEAR(after.y - before.y, 1, 1e-4f);
+  EXPECT_NEAR(after.w, before.w, 1e-4f);
+}
 
 TEST_F(RenderTest, VisibilityNoticesFireOnceOnEnterAndLeave) {
   SpriteRenderer* s = AddSprite("Walker", "red_square", {5, 0});  // view is x -1..1

@@ -153,6 +153,46 @@ TEST_F(SceneTest, DestroyIsDeferredAndHandlesGoNull) {
   EXPECT_NE(rg.get(), fresh);
 }
 
+// Lookups by type follow the live components: after adding, removing
+// (destroying one) and destroying the object, for the class and a base class.
+TEST_F(SceneTest, ComponentsAreFoundByTypeAfterAddRemoveAndDestroy) {
+  GameObject* g = world.CreateObject("G");
+  EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(g->CountComponents<Probe>(), 0u);
+  Probe* first = g->AddComponent<Probe>();
+  EXPECT_EQ(g->GetComponent<Probe>(), first);
+  Early* early = g->AddComponent<Early>();  // an Early is a Probe too
+  EXPECT_EQ(g->GetComponent<Probe>(), first);
+  EXPECT_EQ(g->GetComponent<Early>(), early);
+  EXPECT_EQ(g->GetComponents<Probe>(), (std::vector<Probe*>{first, early}));
+  std::vector<Probe*> seen;
+  g->ForEachComponentOf<Probe>([&](Probe* p) { seen.push_back(p); });
+  EXPECT_EQ(seen, (std::vector<Probe*>{first, early}));
+
+  world.Destroy(first);  // gone from lookups at once, freed at the end of the frame
+  EXPECT_EQ(g->GetComponent<Probe>(), early);
+  EXPECT_EQ(g->CountComponents<Probe>(), 1u);
+  world.Step(0.1f);
+  EXPECT_EQ(g->GetComponent<Probe>(), early);
+  EXPECT_EQ(g->components().size(), 1u);
+
+  Probe* again = g->AddComponent<Probe>();
+  EXPECT_EQ(g->GetComponents<Probe>(), (std::vector<Probe*>{early, again}));
+  EXPECT_EQ(g->GetComponent<Early>(), early);
+
+  GameObject* child = world.CreateObject("Child", g);
+  Early* inChild = child->AddComponent<Early>();
+  EXPECT_EQ(g->GetComponentInChildren<Early>(), early);
+  world.Destroy(early);
+  EXPECT_EQ(g->GetComponentInChildren<Early>(), inChild);
+  Ref<GameObject> ref(g);
+  world.Destroy(g);
+  EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(child->GetComponent<Early>(), nullptr);
+  world.Step(0.1f);
+  EXPECT_FALSE(ref);
+}
+
 TEST_F(SceneTest, DestroyingAComponentKeepsTheObject) {
   GameObject* g = world.CreateObject("G");
   Probe* p = g->AddComponent<Probe>();

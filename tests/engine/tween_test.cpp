@@ -379,6 +379,35 @@ TEST_F(TweenTest, RepeatedDelayedCallTicksOncePerCycle) {
   EXPECT_EQ(ticks, 3);
 }
 
+// A countdown of unscaled ticks beside a scaled tween: the ticks go on at a
+// time scale of 0 while the tween's time left stands still, an endless tick
+// never completes on its own, and a kill from inside its own tick ends it.
+TEST_F(TweenTest, EndlessUnscaledTicksRunBesideAFrozenScaledTween) {
+  TweenHandle ring = TweenMoveX(obj, 10, 10).SetEase(Ease::Linear);
+  std::vector<float> seen;  // the tween's time left at each tick
+  int done = 0;
+  TweenHandle ticks;
+  ticks = tweens.DelayedCall(1, [&] {
+                  seen.push_back(ring.Remaining());
+                  if (seen.size() == 6) ticks.Kill();
+                }, true)
+              .SetLoops(-1)
+              .OnComplete([&] { ++done; });
+  EXPECT_EQ(ticks.Duration(), std::numeric_limits<float>::infinity());
+  Run(2);
+  world.time().SetTimeScale(0);
+  Run(2);
+  world.time().SetTimeScale(1);
+  Run(3);
+  ASSERT_EQ(seen.size(), 6u);
+  const float expected[] = {9, 8, 8, 8, 7, 6};
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 1e-4f) << "tick " << i;
+  EXPECT_FALSE(ticks.IsActive());
+  EXPECT_EQ(done, 0);  // killed, not completed
+  EXPECT_TRUE(ring.IsActive());
+  EXPECT_NEAR(ring.Remaining(), 5, 1e-4f);
+}
+
 // ---- loops
 
 TEST_F(TweenTest, EndlessYoyoGoesBackAndForth) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,104 @@ TEST(UiLayout, TransformMovesAreKeptAndScaleDoesNotMoveThePivot) {
   // A box opening by its vertical scale keeps its centre.
   box->transform().SetLocalScale({1, 0.25f, 1});
   EXPECT_TRUE(NearV(*ScreenPositionOf(box), {540 + 50, 960 - 20}));
+}
+
+// A rectangle is computed again exactly when something that places it changed:
+// its own fields, a move of its transform, its parent's rectangle or the screen.
+// Inactive sub-trees are left alone until they show again.
+TEST(UiLayout, RectanglesAreLaidOutAgainOnlyWhenWhatPlacesThemChanged) {
+  CanvasWorld cw(1080, 1920);
+  GameObject* panel = AddBox(cw.world, cw.root, "Panel", {0, 0}, {600, 400});
+  GameObject* box = AddBox(cw.world, panel, "Box", {10, 10}, {100, 100});
+  GameObject* sibling = AddBox(cw.world, cw.root, "Sibling", {0, 300}, {50, 50});
+  auto* prt = panel->GetComponent<RectTransform>();
+  auto* rt = box->GetComponent<RectTransform>();
+  auto* srt = sibling->GetComponent<RectTransform>();
+  ForceLayout(cw.world);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int panel, box, sibling;  // layouts each one gets for it
+  } steps[] = {
+      {"nothing", [] {}, 0, 0, 0},
+      {"the box's size", [&] { rt->sizeDelta = {120, 100}; }, 0, 1, 0},
+      {"the box's pivot", [&] { rt->pivot = {0, 0}; }, 0, 1, 0},
+      {"the box's anchors", [&] { rt->anchorMin = rt->anchorMax = {0, 1}; }, 0, 1, 0},
+      {"the box's anchored position", [&] { rt->anchoredPosition = {5, -5}; }, 0, 1, 0},
+      {"a move of the box's transform", [&] { box->transform().SetLocalPosition({1, 2, 0}); }, 0, 1, 0},
+      {"the same values again", [&] { rt->sizeDelta = {120, 100}; }, 0, 0, 0},
+      {"the panel's size", [&] { prt->sizeDelta = {700, 400}; }, 1, 1, 0},
+      {"the panel's position only", [&] { prt->anchoredPosition = {30, 0}; }, 1, 0, 0},
+      // The panel's size does not follow the screen: the box below it stays.
+      {"the screen", [&] { cw.world.Service<RenderSettings>().SetScreenSize(1080, 2340); }, 1, 0, 1},
+      {"the panel hidden and changed", [&] {
+         panel->SetActive(false);
+         prt->sizeDelta = {800, 400};
+       }, 0, 0, 0},
+      {"the panel shown again", [&] { panel->SetActive(true); }, 1, 1, 0},
+      {"the scale of the box", [&] { box->transform().SetLocalScale({1, 0.5f, 1}); }, 0, 0, 0},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    uint64_t p0 = prt->layoutCount(), b0 = rt->layoutCount(), s0 = srt->layoutCount();
+    st.change();
+    ForceLayout(cw.world);
+    EXPECT_EQ(prt->layoutCount() - p0, static_cast<uint64_t>(st.panel));
+    EXPECT_EQ(rt->layoutCount() - b0, static_cast<uint64_t>(st.box));
+    EXPECT_EQ(srt->layoutCount() - s0, static_cast<uint64_t>(st.sibling));
+  }
+  // And what was laid out is where a full layout puts it: pinned to the
+  // panel's top-left corner, the pivot at its anchored position.
+  EXPECT_FLOAT_EQ(prt->rect().w, 800);
+  EXPECT_FLOAT_EQ(rt->rect().w, 120);
+  Rect pr = prt->rect();
+  Vec3 bp = box->transform().localPosition();
+  EXPECT_NEAR(bp.x, pr.x + rt->anchoredPosition.x, 1e-3f);
+  EXPECT_NEAR(bp.y, pr.y + pr.h + rt->anchoredPosition.y, 1e-3f);
+}
+
+// 10,000 hidden elements are never visited: their rectangles stay unlaid.
+TEST(UiLayout, InactiveSubtreesAreNotLaidOut) {
+  CanvasWorld cw(1080, 1920);
+  GameObject* hidden = AddBox(cw.world, cw.root, "Hidden", {0, 0}, {10, 10});
+  hidden->SetActive(false);
+  std::vector<RectTransform*> items;
+  for (int i = 0; i < 10000; ++i) items.push_back(AddBox(cw.world, hidden, "Item", {0, 0}, {1, 1})->GetComponent<RectTransform>());
+  for (int f = 0; f < 3; ++f) cw.world.Step(1.0f / 60);
+  for (RectTransform* rt : items) ASSERT_EQ(rt->layoutCount(), 0u);
+  hidden->SetActive(true);
+  ForceLayout(cw.world);
+  for (RectTransform* rt : items) ASSERT_EQ(rt->layoutCount(), 1u);
+}
+
+// A canvas takes part while enabled; sorting order, then hierarchy order, draws them.
+TEST(UiLayout, EnabledCanvasesAreKeptInDrawingOrder) {
+  CanvasWorld cw(1080, 1920);
+  GameObject* second = cw.world.CreateObject("Second");
+  auto* c2 = second->AddComponent<Canvas>();
+  second->AddComponent<RectTransform>();
+  GameObject* a = AddBox(cw.world, cw.root, "A", {0, 0}, {10, 10});
+  GameObject* b = AddBox(cw.world, second, "B", {0, 0}, {10, 10});
+  UiSystem& ui = cw.world.Service<UiSystem>();
+  auto order = [&] {
+    ForceLayout(cw.world);
+    std::string out;
+    for (const UiNode& n : ui.nodes())
+      if (n.object == a || n.object == b) out += n.object->name();
+    return out;
+  };
+  EXPECT_EQ(order(), "AB");
+  cw.canvas->sortingOrder = 5;
+  EXPECT_EQ(order(), "BA");
+  c2->SetEnabled(false);
+  EXPECT_EQ(order(), "A");
+  EXPECT_EQ(ui.NodeOf(b), nullptr);
+  c2->SetEnabled(true);
+  cw.root->SetActive(false);
+  EXPECT_EQ(order(), "B");
+  cw.root->SetActive(true);
+  cw.canvas->sortingOrder = 0;
+  EXPECT_EQ(order(), "AB");
 }
 
 // ---------------------------------------------------------------- tap routing

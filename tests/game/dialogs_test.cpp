@@ -215,11 +215,14 @@ TEST_F(DialogsTest, RevealCountsTowardsTheRatingPrompt) {
   };
   for (Case c : {Case{0, 1}, Case{9, 10}, Case{10, -1}, Case{14, -1}, Case{-1, -1}, Case{-5, -4}}) {
     prefs().SetInt("rate", c.before);
-    gametest::LogCapture log;
     fx()->ShowFX("", nullptr);  // an empty picture is still a reveal
     StepSeconds(*world, 1.7);
     EXPECT_EQ(prefs().GetInt("rate"), c.after) << c.before;
-    EXPECT_EQ(log.Contains("RateBox"), c.before >= 10) << c.before;
+    engine::GameObject* prompt = GameManager::Ins->OverlayParent()->FindChild("RateBox");
+    EXPECT_EQ(prompt != nullptr, c.before >= 10) << c.before;
+    if (prompt) {
+      world->DestroyImmediate(prompt);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/platform/environment.h"
 #include "engine/audio/audio_service.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/core/save/new_game.h"
@@ -166,12 +167,15 @@ void SaveManager::Save() {
     if (onSaved) onSaved();
     return;
   }
+  // The record and the preferences share one folder sync.
+  engine::FolderSyncBatch folderSync;
   auto st = WriteRecord();
   lastSaveOk_ = st.ok();
   if (!st)
     engine::LogError(std::string("the game could not be saved: ") + engine::SaveErrorName(st.error()) +
                      (st.failure().detail.empty() ? "" : " (" + st.failure().detail + ")"));
   prefs().Save();
+  folderSync.Flush();
   if (onSaved) onSaved();
 }
 

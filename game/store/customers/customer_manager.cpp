@@ -12,6 +12,7 @@
 #include "game/production/room/door.h"
 #include "game/production/room/upgrade_manager.h"
 #include "game/store/customers/customer.h"
+#include "game/store/owl/attract_customer_ui.h"
 
 using namespace engine;
 
@@ -22,6 +23,7 @@ bool Contains(const std::vector<int32_t>& list, int v) { return std::find(list.b
 void CustomerManager::Visit(FieldVisitor& v) {
   v.Field("customerPrefab", customerPrefab);
   v.Field("devilPrefab", devilPrefab);
+  v.Field("customerUI", customerUI);
   v.Field("min1", min1);
   v.Field("max1", max1);
   v.Field("min2", min2);
@@ -89,7 +91,10 @@ void CustomerManager::Init() {
     }
   }
 
-  attracting = save->data.attractTime > 0;
+  // Resumes a saved boost; without its timer no boost can run (or end).
+  AttractCustomerUI* boost = customerUI.get();
+  if (boost) boost->Init();
+  attracting = boost && save->data.attractTime > 0;
   CheckCustomer();
   CheckDevil();
 }

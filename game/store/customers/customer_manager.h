@@ -9,6 +9,7 @@
 class GameManager;
 class SaveManager;
 class Customer;
+class AttractCustomerUI;
 
 // The customer spawner on "Customers": brings customers in through a random
 // door on a random timer, one per unlocked kind and `maxCustomer` in all,
@@ -22,6 +23,7 @@ class CustomerManager : public engine::Component {
   std::string devilPrefab;                  // template of a flying demon
   // The customer kinds; the index is the kind. Taken from the game's data when empty.
   std::vector<CustomerInfo> customerSprites;
+  engine::Ref<AttractCustomerUI> customerUI;  // the owl boost's timer
   float min1 = 6, max1 = 8.5f;  // seconds between arrivals
   float min2 = 1.8f, max2 = 2.5f;  // the same during the owl boost
   bool attracting = false;

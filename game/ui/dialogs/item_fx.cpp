@@ -94,10 +94,17 @@ void ItemFX::CountReveal() {
     prefs.SetInt("rate", r + 1);
     return;
   }
-  prefs.SetInt("rate", -1);
-  GameObject* canvas = world().Find("Main/Canvas");
-  if (canvas && world().HasResource("RateBox"))
-    world().Instantiate("RateBox", canvas, false);
-  else
+  // The prompt goes on the canvas the screen fitting knows, so it is drawn,
+  // fitted and can be closed; without one it waits for a later reveal.
+  GameObject* canvas = gm ? gm->OverlayParent() : nullptr;
+  if (!canvas) {
+    LogWarning("the rating prompt has no canvas to open on");
+    return;
+  }
+  if (!world().HasResource("RateBox")) {
     LogWarning("the rating prompt \"RateBox\" is not part of this build");
+    return;
+  }
+  prefs.SetInt("rate", -1);
+  world().Instantiate("RateBox", canvas, false);
 }

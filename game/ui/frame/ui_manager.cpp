@@ -6,6 +6,7 @@
 #include "game/production/garden/plant_manager.h"
 #include "game/production/storage/barrel_ui.h"
 #include "game/production/storage/storage_box.h"
+#include "game/store/owl/attract_customer_ui.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/dialogs/item_fx.h"
@@ -30,6 +31,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("potionBox", potionBox);
   v.Field("barrel", barrel);
   v.Field("fertilizer", fertilizer);
+  v.Field("attractCustomer", attractCustomer);
   v.Field("confirmBox", confirmBox);
   v.Field("alertBox", alertBox);
   v.Field("tableBox", tableBox);

@@ -19,6 +19,7 @@ class BarrelUI;
 class FertilizerUI;
 class ItemBox;
 class TableBox;
+class AttractCustomerUI;
 class CharacterBox;
 class CustomerBox;
 
@@ -37,6 +38,7 @@ class UIManager : public engine::Component {
   engine::Ref<PotionBox> potionBox;  // recipe unlock list
   engine::Ref<BarrelUI> barrel;      // storage-barrel popup
   engine::Ref<FertilizerUI> fertilizer;  // garden fertilizer popup
+  engine::Ref<AttractCustomerUI> attractCustomer;  // the owl boost's timer; its start-up is the spawner's
   engine::Ref<ConfirmBox> confirmBox;  // yes/no dialog
   engine::Ref<AlertBox> alertBox;      // message dialog with one OK button
   engine::Ref<TableBox> tableBox;      // one-or-all tables question
