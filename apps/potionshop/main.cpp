@@ -76,6 +76,7 @@ void InstallPlayerService(engine::App& app, const engine::CommandLine& cl) {
   engine::HttpPlayerServiceConfig c;
   c.baseUrl = !cl.cloudUrl.empty() ? cl.cloudUrl : FromEnv("POTION_CLOUD_URL");
   c.opener = !cl.app.urlOpener.empty() ? cl.app.urlOpener : FromEnv("POTION_URL_OPENER");
+  c.systemBrowser = !cl.app.headless;
   c.tokenFile = app.dataDir() / "cloud-session";
   if (c.baseUrl.empty()) {
     engine::LocalServiceOptions local;

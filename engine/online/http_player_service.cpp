@@ -372,10 +372,11 @@ void HttpPlayerService::BeginBrowserSignIn(Callback<Nothing> done) {
       });
     };
     auto fail = [&](OnlineError e) { Deliver<Nothing>(std::move(done), std::move(e)); };
-    std::string base;
+    std::string base, secret;
     {
       std::lock_guard<std::mutex> lock(endpointMutex_);
       if (endpointReady_) base = endpoint_.baseUrl;
+      secret = endpoint_.localSecret;
     }
     auto verifier = RandomUrlSafe(32);
     auto state = RandomUrlSafe(24);
@@ -392,7 +393,9 @@ void HttpPlayerService::BeginBrowserSignIn(Callback<Nothing> done) {
       const std::string url = base + "/oauth/authorize?response_type=code&client_id=" + UrlEncode(config_.clientId) +
                               "&redirect_uri=" + UrlEncode(redirect) + "&state=" + *state +
                               "&code_challenge=" + CodeChallengeS256(*verifier) + "&code_challenge_method=S256";
-      if (!OpenUrl(config_.opener, url, &why)) {
+      if (config_.opener.empty() && !config_.systemBrowser) {
+        fail({OnlineErrorKind::Network, 0, -1, "this run opens no browser (no URL opener is given)"});
+      } else if (!OpenUrl(config_.opener, url, &why)) {
         fail({OnlineErrorKind::Network, 0, -1, "the browser could not be opened: " + why});
       } else {
         Log("cloud sign-in: the sign-in page was opened in the browser");
@@ -406,6 +409,7 @@ void HttpPlayerService::BeginBrowserSignIn(Callback<Nothing> done) {
                           "grant_type=authorization_code&code=" + UrlEncode(rr.code) +
                               "&redirect_uri=" + UrlEncode(redirect) + "&client_id=" + UrlEncode(config_.clientId) +
                               "&code_verifier=" + *verifier};
+          if (!secret.empty()) req.headers.push_back("X-Local-Secret: " + secret);
           HttpResponse r = PerformHttp(req);
           Json j = Json::parse(r.body, nullptr, false);
           if (r.status == 200 && j.is_object() && j.contains("access_token") && j["access_token"].is_string()) {

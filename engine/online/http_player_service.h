@@ -33,6 +33,8 @@ struct HttpPlayerServiceConfig {
   // The command that opens a URL in the browser (the URL is its last
   // argument; words split at spaces, no shell). Empty: "xdg-open".
   std::string opener;
+  // False: no browser is opened unless `opener` names a command (headless runs).
+  bool systemBrowser = true;
   std::chrono::seconds signInLimit{300};
   std::string clientId = "potionshop";
 };
