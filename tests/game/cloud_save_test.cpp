@@ -20,6 +20,7 @@
 #include "game/game_components.h"
 #include "game/online/cloud_save.h"
 #include "game/store/customers/customer_manager.h"
+#include "game/ui/tutorial/tutorial.h"
 #include "game/ui/dialogs/alert_box.h"
 #include "game/ui/dialogs/confirm_box.h"
 #include "game/ui/frame/ui_manager.h"
@@ -393,12 +394,11 @@ TEST_F(CloudSaveTest, UploadIsRefusedBeforePlayStartsOrWhileSavingIsForbidden) {
 }
 
 TEST_F(CloudSaveTest, UploadWithoutASaveFileWritesOneFirst) {
-  a.Open(gametest::FreshDataDir("cloud_nofile"), cloud, "EN", 300, false);
-  // A record with the tutorial done exists only in memory until the first save.
-  a.world->LoadSceneNow("Main");
-  SaveManager::Ins->data.tut = 1;
-  ASSERT_TRUE(gametest::StepUntil(*a.world, [&] { return GameManager::Ins->started(); }));
-  ASSERT_FALSE(fs::exists(a.dir / "system.sav"));
+  a.Open(gametest::FreshDataDir("cloud_nofile"), cloud);
+  a.Launch();
+  // The file went missing under the running game (removed by hand, say).
+  fs::remove(a.dir / "system.sav");
+  fs::remove(a.dir / "system.sav.bak");
   a.SignIn("eli");
   a.ConfirmUpload();
   ASSERT_TRUE(fs::exists(a.dir / "system.sav"));
@@ -544,4 +544,21 @@ TEST_F(CloudSaveTest, ABadCopyAnEmptyCloudOrARefusingServiceLeaveTheFileAndPause
   a.world->SendApplicationPause(true);
   a.world->SendApplicationPause(false);
   EXPECT_NE(ReadFile(a.dir / "system.sav"), original);
+}
+
+TEST_F(CloudSaveTest, TheCloudWaitsWhileTheTutorialRuns) {
+  a.Open(gametest::FreshDataDir("cloud_tutorial"), cloud, "EN", 300, false);  // a first game
+  a.world->LoadSceneNow("Main");
+  StepSeconds(*a.world, 6);  // the title has gone; the tutorial runs
+  ASSERT_TRUE(GameManager::Ins->tut.get());
+  ASSERT_FALSE(GameManager::Ins->started());
+  a.cloud()->ShowSaveBox();
+  a.cloud()->Upload();
+  a.Frames();
+  EXPECT_EQ(a.fake->browserOpens(), 0);
+  EXPECT_EQ(a.Calls("Save"), 0);
+  EXPECT_FALSE(fs::exists(a.dir / "system.sav")) << "nothing is saved before the tutorial ends";
+  GameManager::Ins->RemoveTutorial();
+  a.SignIn("tia");
+  EXPECT_TRUE(a.BoxShown());
 }

@@ -12,6 +12,13 @@ fi
 export POTION_SERVICE_PROGRAM="$service" POTION_SERVICE_DIR="$out/service"
 export CLOUD_ACCOUNT="twodevices" CLOUD_PASSWORD="two-devices-pass"
 opener="$(cd "$(dirname "$0")" && pwd)/lib/form_signin_opener.sh"
+# The service the first device starts is stopped at the end, by the id it wrote.
+stop_service() {
+  local pid
+  pid=$(python3 -c "import json;print(json.load(open('$out/service/service.json'))['pid'])" 2>/dev/null) || return 0
+  kill "$pid" 2>/dev/null || true
+}
+trap stop_service EXIT
 # Real time passes for the service while the stepped clock runs: many short waits.
 waits() { for _ in $(seq "$1"); do echo "wait 1"; done; }
 
@@ -19,7 +26,7 @@ write_record EconomyRecord
 mkdir -p "$out/dev2"
 POTION_RECORD_DIR="$out/dev2" "$tests" --gtest_filter="BrewingRecord.*" >"$out/record2.log" 2>&1 || fail "no record for device 2"
 
-{ echo "wait 6"; echo "tap Main/Canvas/HUD/Left/Cloud"; waits 150
+{ echo "wait 6"; echo "tap Main/Canvas/Panel/Left/Cloud"; waits 150
   echo "state Main/Canvas/Cloud/Box"
   echo "tap Main/Canvas/Cloud/Box/Panel/Upload"; echo "wait 0.5"; echo "tap Main/Canvas/ConfirmBox/Box/Confirm"; waits 40
   echo "state"; } > "$out/dev1.txt"
@@ -28,7 +35,7 @@ grep -q '"Main/Canvas/Cloud/Box":{"active":true' <(head -1 "$out/dev1.json") || 
 python3 -c "import json;p=json.load(open('$data/prefs.json'));assert p.get('deviceDate'),p" || fail "device 1: no upload date"
 dev1_money=$(tail -1 "$out/dev1.json" | python3 -c "import json,sys;print(json.load(sys.stdin)['save']['money'])")
 
-{ echo "wait 6"; echo "tap Main/Canvas/HUD/Left/Cloud"; waits 150
+{ echo "wait 6"; echo "tap Main/Canvas/Panel/Left/Cloud"; waits 150
   echo "tap Main/Canvas/Cloud/Box/Panel/Download"; echo "wait 0.5"; echo "tap Main/Canvas/ConfirmBox/Box/Confirm"; waits 40
   echo "pause"; echo "resume"; waits 10; echo "state"; } > "$out/dev2.txt"
 CLOUD_ACTION=signin "$bin" --headless --script "$out/dev2.txt" --data-dir "$out/dev2" --url-opener "$opener" \
