@@ -4,6 +4,7 @@
 #include "engine/scene/component_registry.h"
 #include "engine/ui/ui_components.h"
 #include "game/core/save/clear_data.h"
+#include "game/online/cloud_save.h"
 #include "game/devtools/devtools_components.h"
 #include "game/core/data/database.h"
 #include "game/core/game_manager.h"
@@ -79,6 +80,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameManager>("GameManager", GameManager::kExecutionOrder);
   registry.Register<ObjectManager>("ObjectManager");
   registry.Register<ClearData>("ClearData");
+  registry.Register<CloudSave>("CloudSave");
   registry.Register<ItemSell>("ItemSell");
   registry.Register<UpgradeObject>("UpgradeObject");
   registry.Register<UpgradeManager>("UpgradeManager");

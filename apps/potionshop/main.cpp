@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -15,6 +16,9 @@
 #include "engine/app/driver.h"
 #include "engine/app/input_router.h"
 #include "engine/core/log.h"
+#include "engine/online/http_player_service.h"
+#include "engine/online/local_service.h"
+#include "engine/online/online_service.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/save/save_store.h"
@@ -49,6 +53,41 @@ bool IsSceneName(const std::string& name, const std::filesystem::path& assetDir)
 }
 
 int Run(engine::CommandLine& cl, const std::vector<engine::DriverCommand>& script, const std::string& program);
+
+std::string FromEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// The service program of this build: $POTION_SERVICE_PROGRAM, beside the game,
+// or in the build tree beside apps/.
+std::filesystem::path ServiceProgram() {
+  if (std::string p = FromEnv("POTION_SERVICE_PROGRAM"); !p.empty()) return p;
+  std::error_code ec;
+  const std::filesystem::path dir = engine::ExecutableDir();
+  for (auto candidate : {dir / "potionshop-service", dir / ".." / ".." / "service" / "potionshop-service"})
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.lexically_normal();
+  return "potionshop-service";
+}
+
+// The cloud copy talks to the configured service, else to the one of this
+// machine's user (its folder shared by every data folder of the user).
+void InstallPlayerService(engine::App& app, const engine::CommandLine& cl) {
+  engine::HttpPlayerServiceConfig c;
+  c.baseUrl = !cl.cloudUrl.empty() ? cl.cloudUrl : FromEnv("POTION_CLOUD_URL");
+  c.opener = !cl.app.urlOpener.empty() ? cl.app.urlOpener : FromEnv("POTION_URL_OPENER");
+  c.systemBrowser = !cl.app.headless;
+  c.tokenFile = app.dataDir() / "cloud-session";
+  if (c.baseUrl.empty()) {
+    engine::LocalServiceOptions local;
+    local.program = ServiceProgram();
+    local.folder = engine::PrefPath("PotionShop", "PlayerService");
+    if (std::string d = FromEnv("POTION_SERVICE_DIR"); !d.empty()) local.folder = d;
+    c.locate = [local] { return engine::LocateLocalService(local); };
+  }
+  auto& online = app.world().Service<engine::OnlineService>();
+  online.SetPlayerService(std::make_unique<engine::HttpPlayerService>(std::move(c), online.queue()));
+}
 
 // The build's asset folder, else assets/ next to the program (a copied build).
 std::filesystem::path DefaultAssetDir() {
@@ -141,6 +180,7 @@ int Run(engine::CommandLine& cl, const std::vector<engine::DriverCommand>& scrip
     std::cerr << program << ": " << error << "\n";
     return 1;
   }
+  InstallPlayerService(app, cl);
   // Declared after the app, so its textures go before the app's SDL renderer.
   engine::Renderer renderer(app.renderer());
   engine::UiRenderer uiRenderer(renderer);

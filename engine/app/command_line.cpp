@@ -79,6 +79,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (value.empty()) cl.error = "--assets needs a folder";
         cl.app.assetDir = value;
       }
+    } else if (opt == "--cloud-url") {
+      if (takeValue()) {
+        if (value.empty()) cl.error = "--cloud-url needs an address";
+        cl.cloudUrl = value;
+      }
     } else if (opt == "--scene") {
       if (takeValue()) {
         if (value.empty()) cl.error = "--scene needs a scene name";
@@ -144,6 +149,8 @@ std::string CommandLineUsage(const std::string& program, const std::string& scen
          "                       in screen pixels from the bottom-left corner)\n"
          "  --assets DIR         asset folder (default: the build's, or assets/ next to the program)\n"
          "  --scene NAME         first scene to open (" + sceneHelp + ")\n"
+         "  --cloud-url URL      the player service (https, or http to this machine only; default:\n"
+         "                       $POTION_CLOUD_URL, else the service of this machine, started when needed)\n"
          "  --dev                development run: the capture aids of the scene work (screenshot key,\n"
          "                       texture snapshots, finger cursor)\n"
          "  --url-opener CMD     open web addresses with CMD (the address is its last argument, no shell)\n"

@@ -26,6 +26,7 @@ struct CommandLine {
   bool verbose = false;
   std::string script;
   std::string scene;  // empty: the program's own first scene
+  std::string cloudUrl;   // the player service's address; empty: the one of this machine
   std::string error;  // not empty: the command line is wrong, and this says why
 };
 

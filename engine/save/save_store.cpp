@@ -239,6 +239,30 @@ SaveStatus SaveStore::Save(const std::string& key, const nlohmann::ordered_json&
   return {};
 }
 
+SaveStatus SaveStore::ReplaceWithBytes(const std::string& file, std::string_view bytes) {
+  auto path = PathOf(file, SaveCopy::Current);
+  if (!path) return path.failure();
+  std::error_code ec;
+  if (!folder_.empty()) std::filesystem::create_directories(folder_, ec);
+  if (ec) return {SaveError::IoError, "cannot create save folder: " + ec.message()};
+  std::string why;
+  // Only a readable file becomes the backup: a damaged one must not push out a good backup.
+  bool currentGood = HeldUnchanged(file, path.value()) != nullptr;
+  if (!currentGood) currentGood = ReadPath(path.value()).ok();
+  auto tmp = WriteTempFile(path.value(), bytes, &why);
+  if (!tmp) return {SaveError::IoError, why};
+  if (currentGood) {
+    auto backup = PathOf(file, SaveCopy::Backup);
+    if (!ReplaceWithLinkOf(path.value(), backup.value(), &why)) {
+      std::filesystem::remove(*tmp, ec);
+      return {SaveError::IoError, "the backup could not be kept: " + why};
+    }
+  }
+  held_.erase(file);
+  if (!CommitTempFile(*tmp, path.value(), &why)) return {SaveError::IoError, why};
+  return {};
+}
+
 SaveKeyPrefetch::SaveKeyPrefetch(std::string password, std::string keyLabel, std::vector<std::filesystem::path> files) {
   worker_ = std::thread([password = std::move(password), label = std::move(keyLabel), files = std::move(files)] {
     bool any = false;

@@ -67,6 +67,12 @@ class SaveStore {
   // file was kept under, or "" when there was none.
   SaveResult<std::string> Restore(const std::string& file, const DecodedSaveFile& good);
 
+  // Puts the whole file `bytes` (a save file made elsewhere, checked by the
+  // caller) in place of the current file, as they are: written to a temp file
+  // first, the current file, when it is a good save, kept as the backup, then
+  // renamed in place. A kill at any moment leaves the old file or the new one.
+  SaveStatus ReplaceWithBytes(const std::string& file, std::string_view bytes);
+
   // Renames the file (or its backup) to "<name>.damaged-<UTC yyyymmdd-hhmmss>",
   // adding "-N" when that name is taken; nothing is ever overwritten. Returns
   // the new plain file name.

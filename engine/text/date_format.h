@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,12 @@ std::string MonthName(int month, std::string_view locale);
 // "mm" minutes, "ss" seconds; every other character is copied.
 // FormatDate(d, "dd-MMMM-yyyy HHmmss", "en") -> "05-March-2025 140309".
 std::string FormatDate(const LocalDateTime& date, std::string_view pattern, std::string_view locale);
+
+// A culture's default date-and-time text: its short date followed by its long
+// time, e.g. "12/30/2026 5:27:30 PM" (en-US), "30/12/2026 17:27:30" (en-GB,
+// es, fr), "30/12/2569 17:27:30" (th: Buddhist-era years).
+std::string FormatDateTime(const std::tm& local, std::string_view locale);
+// The same for a point in time, in the device's local time zone.
+std::string FormatLocalDateTime(std::chrono::system_clock::time_point t, std::string_view locale);
 
 }  // namespace engine

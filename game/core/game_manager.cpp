@@ -255,6 +255,13 @@ void GameManager::SaveGame() {
   save->Save();
 }
 
+bool GameManager::SaveNow() {
+  if (!_started || saving || !save || !save->availableSaving) return false;
+  saving = true;
+  SaveGame();
+  return save->lastSaveSucceeded();
+}
+
 void GameManager::onSaved() {
   // A failed write was logged by the save manager; only a real save is announced.
   if (save->lastSaveSucceeded()) LogDebug("Game Saved !!");

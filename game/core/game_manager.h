@@ -76,6 +76,10 @@ class GameManager : public engine::Component {
   // tutorial runs any more.
   void WhenStarted(std::function<void()> fn);
   bool isSaving() const { return saving; }
+  // Writes the live state into the record and the record to the file now, as
+  // the pause save does (the cloud upload copies the file right after). False,
+  // with nothing written, before play has started or while saving is forbidden.
+  bool SaveNow();
   // The main canvas of the screen fitting, where overlays and prompts go
   // (the root's own "Canvas" child when the fitting names none).
   engine::GameObject* OverlayParent() const;

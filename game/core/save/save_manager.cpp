@@ -179,6 +179,40 @@ void SaveManager::Save() {
   if (onSaved) onSaved();
 }
 
+bool SaveManager::CheckSaveFileBytes(std::string_view bytes, std::string* why) const {
+  auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  if (bytes.empty()) return fail("empty file");
+  if (bytes.size() > engine::saveformat::kMaxFileSize) return fail("file too large");
+  auto decoded = engine::DecodeSaveFile(bytes, POTION_SAVE_PASSWORD, kKeyLabel);
+  if (!decoded) return fail(Reason(decoded.failure()));
+  auto it = decoded.value().records.find(kKey);
+  if (it == decoded.value().records.end()) return fail(std::string("no record under the key \"") + kKey + "\"");
+  try {
+    SaveData record = SaveDataFromJson(*it);
+    std::vector<std::string> clamped;
+    ApplySaveRecordLimits(record, &clamped);
+    if (!clamped.empty()) {
+      std::string fields;
+      for (const auto& f : clamped) fields += (fields.empty() ? "" : ", ") + f;
+      return fail("values no played game reaches: " + fields);
+    }
+  } catch (const std::exception& e) {
+    return fail(std::string("not a valid record: ") + e.what());
+  }
+  return true;
+}
+
+bool SaveManager::ReplaceSaveFile(std::string_view bytes, std::string* why) {
+  auto st = setting->ReplaceWithBytes(kFileName, bytes);
+  if (!st && why) *why = Reason(st.failure());
+  return st.ok();
+}
+
+std::filesystem::path SaveManager::FilePath() const { return setting->folder() / kFileName; }
+
 void SaveManager::SetNewData() {
   engine::LogDebug("new data!!");
   data = MakeNewGameData();

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/save/save_store.h"
 #include "engine/scene/component.h"
@@ -41,6 +42,14 @@ class SaveManager : public engine::Component {
   void Save();
   // Replaces `data` with a new-game record.
   void SetNewData();
+
+  // Whether `bytes` are a save file this build reads whole, holding a record
+  // within the limits a played game keeps (what a restore may put in place).
+  bool CheckSaveFileBytes(std::string_view bytes, std::string* why) const;
+  // Puts `bytes` in place of the save file as they are, atomically, keeping
+  // the current file as the backup.
+  bool ReplaceSaveFile(std::string_view bytes, std::string* why);
+  std::filesystem::path FilePath() const;
 
   // False when the last Save could not write the file (the reason is in the log).
   bool lastSaveSucceeded() const { return lastSaveOk_; }
