@@ -135,20 +135,51 @@ bool NavGrid::IsWalkable(Vec2 p) const {
   return CellOf(p, cx, cy) && !blocked_[Index(cx, cy)];
 }
 
+// The walkable cell whose centre is nearest to `p` (the lowest index among
+// equals), looked for in square rings around the cell of `p` (clamped into the
+// grid), nearest ring first: a cell of ring k lies at least (k - 0.5) cells
+// from `p`, so once a ring starts beyond the best distance found, none further
+// out can win. Only an area far from `p` makes it look at the whole grid.
 int NavGrid::NearestWalkable(Vec2 p, int label) const {
+  if (width_ == 0) return -1;
   int best = -1;
   float bestD = std::numeric_limits<float>::infinity();
-  for (int cy = 0; cy < height_; ++cy)
-    for (int cx = 0; cx < width_; ++cx) {
-      int i = Index(cx, cy);
-      if (blocked_[i] || (label >= 0 && label_[i] != label)) continue;
-      Vec2 d = CellCenter(cx, cy) - p;
-      float dd = d.Dot(d);
-      if (dd < bestD) {
-        bestD = dd;
-        best = i;
-      }
+  auto consider = [&](int cx, int cy) {
+    int i = Index(cx, cy);
+    if (blocked_[i] || (label >= 0 && label_[i] != label)) return;
+    Vec2 d = CellCenter(cx, cy) - p;
+    float dd = d.Dot(d);
+    if (dd < bestD || (dd == bestD && i < best)) {
+      bestD = dd;
+      best = i;
     }
+  };
+  auto clampCell = [](float v, int count) {
+    if (!(v > 0)) return 0;  // NaN as well
+    return v >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(v);
+  };
+  const int ox = clampCell(std::floor((p.x - min.x) / cell_), width_);
+  const int oy = clampCell(std::floor((p.y - min.y) / cell_), height_);
+  const int rings = std::max({ox, width_ - 1 - ox, oy, height_ - 1 - oy});
+  for (int k = 0; k <= rings; ++k) {
+    if (best >= 0 && k >= 1) {
+      float reach = static_cast<float>(k - 1) * cell_;  // a cell short of the bound, for rounding
+      if (reach * reach > bestD) break;
+    }
+    const int x0 = ox - k, x1 = ox + k, y0 = oy - k, y1 = oy + k;
+    const int cx0 = std::max(x0, 0), cx1 = std::min(x1, width_ - 1);
+    if (y0 >= 0)
+      for (int cx = cx0; cx <= cx1; ++cx) consider(cx, y0);
+    if (k > 0 && y1 < height_)
+      for (int cx = cx0; cx <= cx1; ++cx) consider(cx, y1);
+    const int cy0 = std::max(y0 + 1, 0), cy1 = std::min(y1 - 1, height_ - 1);
+    if (k > 0) {
+      if (x0 >= 0)
+        for (int cy = cy0; cy <= cy1; ++cy) consider(x0, cy);
+      if (x1 < width_)
+        for (int cy = cy0; cy <= cy1; ++cy) consider(x1, cy);
+    }
+  }
   return best;
 }
 

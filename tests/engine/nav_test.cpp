@@ -196,6 +196,67 @@ TEST_F(NavTest, UnreachableDestinationsEndAtTheNearestReachableCell) {
   EXPECT_TRUE(grid->IsWalkable(out.points[1]));
 }
 
+// The end of a path to a blocked or far-off spot, and the first step out of a
+// blocked start, are the nearest cells by a look at every cell (the lowest
+// index among equals), whichever part of the grid the spot lies in.
+TEST_F(NavTest, NearestCellsMatchALookAtEveryCell) {
+  Wall({3, 3}, {2, 2});
+  Wall({-2, 1}, {3, 0.5f});
+  Wall({0, -3}, {0.5f, 4});
+  // A closed room whose cells are never reachable from outside.
+  Wall({-3, -2.5f}, {2, 0.5f});
+  Wall({-3, -4.5f}, {2, 0.5f});
+  Wall({-4.25f, -3.5f}, {0.5f, 2.5f});
+  Wall({-1.75f, -3.5f}, {0.5f, 2.5f});
+  nav().Rescan();
+  const Vec2 start{-4.5f, 4.5f};
+  // The cells a walker at the start reaches (four neighbours suffice, as no corner is cut).
+  const int w = grid->width(), h = grid->height();
+  std::vector<char> reached(static_cast<size_t>(w * h), 0);
+  std::vector<int> stack{static_cast<int>((start.y + 5) / kCell) * w + static_cast<int>((start.x + 5) / kCell)};
+  reached[stack[0]] = 1;
+  while (!stack.empty()) {
+    int c = stack.back();
+    stack.pop_back();
+    const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto& d : nb) {
+      int x = c % w + d[0], y = c / w + d[1];
+      if (!grid->IsCellWalkable(x, y) || reached[y * w + x]) continue;
+      reached[y * w + x] = 1;
+      stack.push_back(y * w + x);
+    }
+  }
+  auto nearest = [&](Vec2 p, bool onlyReached) {
+    Vec2 best{};
+    float bestD = INFINITY;
+    for (int i = 0; i < w * h; ++i) {
+      if (!grid->IsCellWalkable(i % w, i / w) || (onlyReached && !reached[i])) continue;
+      Vec2 d = grid->CellCenter(i % w, i / w) - p;
+      if (d.Dot(d) < bestD) {
+        bestD = d.Dot(d);
+        best = grid->CellCenter(i % w, i / w);
+      }
+    }
+    return best;
+  };
+  int checked = 0;
+  for (float y = -7.3f; y <= 7.3f; y += 0.37f)
+    for (float x = -7.1f; x <= 7.1f; x += 0.41f) {
+      const Vec2 spot{x, y};
+      if (grid->IsWalkable(spot)) {
+        continue;
+      }
+      ++checked;
+      NavPath to = nav().FindPath(start, spot);
+      ASSERT_FALSE(to.complete) << x << "," << y;
+      EXPECT_EQ(to.points.back(), nearest(spot, true)) << "to " << x << "," << y;
+      NavPath from = nav().FindPath(spot, start);
+      ASSERT_GE(from.points.size(), 2u) << x << "," << y;
+      EXPECT_EQ(from.points[1], nearest(spot, false)) << "from " << x << "," << y;
+    }
+  EXPECT_GT(checked, 200);
+}
+
 namespace {
 
 // Polls the agent like the game's walkers do: on arrival it stops the agent and counts.
