@@ -67,10 +67,9 @@ void NavGrid::Rescan() {
   height_ = std::max(1, static_cast<int>(h));
   size_t n = static_cast<size_t>(width_) * height_;
   blocked_.assign(n, 0);
-  g_.assign(n, 0);
-  parent_.assign(n, -1);
-  seen_.assign(n, 0);
-  closed_.assign(n, 0);
+  const size_t padded = static_cast<size_t>(width_ + 2) * (height_ + 2);
+  nodes_.assign(padded, SearchCell{0, -1, 0, 0});
+  walkPadded_.assign(padded, 0);
   stamp_ = 0;
 
   std::vector<Collider2D*> blockers;
@@ -92,6 +91,9 @@ void NavGrid::Rescan() {
       for (int cx = x0; cx <= x1; ++cx)
         if (!blocked_[Index(cx, cy)] && s.Distance(CellCenter(cx, cy)) <= r) blocked_[Index(cx, cy)] = 1;
   }
+  for (int cy = 0; cy < height_; ++cy)
+    for (int cx = 0; cx < width_; ++cx)
+      walkPadded_[static_cast<size_t>(cy + 1) * (width_ + 2) + cx + 1] = blocked_[Index(cx, cy)] ? 0 : 1;
   Label();
 }
 
@@ -228,10 +230,26 @@ bool NavGrid::LineOfSight(Vec2 a, Vec2 b) const {
 bool NavGrid::Search(int from, int to, std::vector<int>& cells) {
   cells.clear();
   if (++stamp_ == 0) {  // wrapped: forget every old stamp
-    std::fill(seen_.begin(), seen_.end(), 0);
+    for (SearchCell& n : nodes_) n.seen = n.closed = 0;
     stamp_ = 1;
   }
-  int tx = to % width_, ty = to / width_;
+  const int pw = width_ + 2;
+  auto pad = [&](int i) { return (i / width_ + 1) * pw + i % width_ + 1; };
+  const int tx = to % width_ + 1, ty = to / width_ + 1;
+  const int pfrom = pad(from), pto = pad(to);
+  // The eight neighbours in a fixed order: the order cells are pushed in
+  // decides among paths of equal cost.
+  struct Step {
+    int dx, dy, offset, cost;
+  };
+  Step steps[8];
+  int k = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (dx || dy) steps[k++] = {dx, dy, dy * pw + dx, dx && dy ? kDiagCost : kStepCost};
+  const uint8_t* walk = walkPadded_.data();
+  SearchCell* nodes = nodes_.data();
+  const uint32_t stamp = stamp_;
   // Open list as a ring of buckets by f (Dial): with whole-number costs and a
   // consistent heuristic every open f lies within 2 * kDiagCost of the lowest,
   // so kBuckets slots never mix two f values. Within a bucket the newest cell
@@ -239,45 +257,38 @@ bool NavGrid::Search(int from, int to, std::vector<int>& cells) {
   for (auto& b : buckets_) b.clear();
   buckets_.resize(kBuckets);
   size_t open = 0;
-  int cur = Octile(from % width_, from / width_, tx, ty);
+  int cur = Octile(pfrom % pw, pfrom / pw, tx, ty);
   auto push = [&](int f, int cell) {
     buckets_[f & (kBuckets - 1)].push_back(cell);
     ++open;
   };
-  g_[from] = 0;
-  parent_[from] = -1;
-  seen_[from] = stamp_;
-  closed_[from] = 0;
-  push(cur, from);
+  nodes[pfrom] = {0, -1, stamp, 0};
+  push(cur, pfrom);
   while (open > 0) {
     auto* bucket = &buckets_[cur & (kBuckets - 1)];
     while (bucket->empty()) bucket = &buckets_[++cur & (kBuckets - 1)];
     int c = bucket->back();
     bucket->pop_back();
     --open;
-    if (closed_[c]) continue;  // a stale entry: the cell was reached more cheaply since
-    closed_[c] = 1;
-    if (c == to) {
-      for (int i = to; i >= 0; i = parent_[i]) cells.push_back(i);
+    SearchCell& node = nodes[c];
+    if (node.closed == stamp) continue;  // a stale entry: the cell was reached more cheaply since
+    node.closed = stamp;
+    if (c == pto) {
+      for (int i = pto; i >= 0; i = nodes[i].parent) cells.push_back((i / pw - 1) * width_ + i % pw - 1);
       std::reverse(cells.begin(), cells.end());
       return true;
     }
-    int cx = c % width_, cy = c / width_;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        if (!dx && !dy) continue;
-        int nx = cx + dx, ny = cy + dy;
-        if (!IsCellWalkable(nx, ny)) continue;
-        if (dx && dy && (!IsCellWalkable(cx + dx, cy) || !IsCellWalkable(cx, cy + dy))) continue;
-        int ni = Index(nx, ny);
-        int ng = g_[c] + (dx && dy ? kDiagCost : kStepCost);
-        if (seen_[ni] == stamp_ && (closed_[ni] || ng >= g_[ni])) continue;
-        seen_[ni] = stamp_;
-        closed_[ni] = 0;
-        g_[ni] = ng;
-        parent_[ni] = c;
-        push(ng + Octile(nx, ny, tx, ty), ni);
-      }
+    const int cx = c % pw, cy = c / pw, cg = node.g;
+    for (const Step& s : steps) {
+      const int ni = c + s.offset;
+      if (!walk[ni]) continue;
+      if (s.dx && s.dy && (!walk[c + s.dx] || !walk[c + s.dy * pw])) continue;
+      const int ng = cg + s.cost;
+      SearchCell& n = nodes[ni];
+      if (n.seen == stamp && (n.closed == stamp || ng >= n.g)) continue;
+      n = {ng, c, stamp, 0};
+      push(ng + Octile(cx + s.dx, cy + s.dy, tx, ty), ni);
+    }
   }
   return false;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -426,4 +428,50 @@ TEST_F(NavTest, GridAndAgentComeFromSceneData) {
   EXPECT_FALSE(g->IsWalkable({0, 1}));
   EXPECT_GE(ai->remainingPath().size(), 2u);  // round the counter
   EXPECT_EQ(nav().GridFor({20, 0}), g);  // points off every grid use the nearest one
+}
+
+// The paths on a store floor, for a thousand pairs of ends (blocked, outside the
+// grid, open), are exactly those the first version of the search gave: the
+// search may get faster, but walkers keep taking the same ways. The figure is
+// a hash of every path written as text (waypoints in hex floats).
+TEST(NavPaths, StoreFloorPathsStayTheSame) {
+  World world;
+  NavGrid* grid = world.CreateObject("Floor")->AddComponent<NavGrid>();
+  grid->min = {-7, -3.2f};
+  grid->max = {7, 4.5f};
+  grid->cellSize = 0.1f;
+  grid->agentRadius = 0.3f;
+  struct Box {
+    Vec2 at, size;
+  } boxes[] = {{{0, -1}, {3, 1}},           {{2, 1.5f}, {1.2f, 0.8f}},  {{4.5f, 1.5f}, {1.2f, 0.8f}},
+               {{2, -2.2f}, {1.2f, 0.8f}},  {{4.5f, -2.2f}, {1.2f, 0.8f}}, {{-5, -1.5f}, {1.5f, 1}},
+               {{5.5f, 3.8f}, {1, 0.8f}},   {{-1, 3}, {4, 0.6f}}};
+  for (const Box& b : boxes) {
+    GameObject* g = world.CreateObject("Nav");
+    g->transform().SetPosition({b.at, 0});
+    g->AddComponent<BoxCollider2D>()->size = b.size;
+  }
+  grid->Rescan();
+  uint32_t seed = 7;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  uint64_t hash = 0xcbf29ce484222325ull;
+  auto add = [&hash](const char* text) {
+    for (const char* c = text; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
+  };
+  char buf[64];
+  for (int i = 0; i < 1000; ++i) {
+    Vec2 a{next(-7.5f, 7.5f), next(-3.5f, 5)}, b{next(-7.5f, 7.5f), next(-3.5f, 5)};
+    NavPath p = grid->FindPath(a, b);
+    std::snprintf(buf, sizeof buf, "%d %d:", i, p.complete ? 1 : 0);
+    add(buf);
+    for (Vec2 q : p.points) {
+      std::snprintf(buf, sizeof buf, " %a,%a", q.x, q.y);
+      add(buf);
+    }
+    add("\n");
+  }
+  EXPECT_EQ(hash, 0xb94e8bd91cee88ccull);
 }
