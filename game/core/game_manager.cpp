@@ -23,6 +23,7 @@
 #include "game/store/tables/potion_table_manager.h"
 #include "game/store/witch/witch_manager.h"
 #include "game/ui/frame/ui_manager.h"
+#include "game/ui/tutorial/tutorial.h"
 #include "game/ui/unlocks/herb_box.h"
 #include "game/ui/unlocks/potion_box.h"
 
@@ -113,17 +114,30 @@ void GameManager::onLoaded() {
   if (CustomerManager* c = customers.get()) c->Init();
   if (WitchManager* w = witches.get()) w->Init();
 
-  if (save->data.tut == -1) {
-    if (world().HasResource("Tutorial")) {
-      GameObject* parent = OverlayParent();
-      tut.Reset(world().Instantiate("Tutorial", parent, false));
-    } else {
-      // Without the tutorial, play starts when the title has faded, as when
-      // no tutorial runs; the record keeps its tutorial still to do.
-      LogDebug("no \"Tutorial\" resource: play starts when the title has faded");
-    }
-  }
+  if (save->data.tut == -1) PlaceTutorial();
   Tweens(world()).DelayedCall(1.5f, [this] { FadeTitleOut(); }, true, this);
+}
+
+void GameManager::PlaceTutorial() {
+  // Without the tutorial, play starts when the title has faded, as when no
+  // tutorial runs; the record keeps its tutorial still to do.
+  Canvas* canvas = camSize ? camSize->mainCanvas.get() : nullptr;
+  if (!canvas) {
+    // Only the shop's scene fits the screen and guides a first game; the
+    // demo scenes have no main canvas for it.
+    LogDebug("no main canvas for the tutorial: play starts when the title has faded");
+    return;
+  }
+  if (!world().HasResource("Tutorial")) {
+    LogDebug("no \"Tutorial\" resource: play starts when the title has faded");
+    return;
+  }
+  GameObject* copy = world().Instantiate("Tutorial", canvas->gameObject(), false);
+  tut.Reset(copy->GetComponent<Tutorial>());
+  if (!tut) {
+    LogWarning("the \"Tutorial\" resource has no Tutorial: play starts when the title has faded");
+    world().Destroy(copy);
+  }
 }
 
 void GameManager::CheckTitleOpen() {
@@ -145,15 +159,14 @@ void GameManager::FadeTitleOut() {
 void GameManager::FadedTitle() {
   if (GameObject* t = title.get()) t->SetActive(false);
   if (save->data.tut == -1 && tut) {
-    GameObject* t = tut.get();
-    t->ForEachComponent([](Component* c) { c->InvokeMethod("StartTutorial"); });
+    tut->StartTutorial();
   } else {
     MarkStarted();
   }
 }
 
 void GameManager::RemoveTutorial() {
-  if (GameObject* t = tut.get()) world().Destroy(t);
+  if (Tutorial* t = tut.get()) world().Destroy(t->gameObject());
   tut.Reset();
   save->data.tut = 1;
   MarkStarted();

@@ -21,6 +21,7 @@ class BottleCrate;
 class PlantManager;
 class ProductManager;
 class Owl;
+class Tutorial;
 
 // The game root on the persistent object "Main": the single instance through
 // which components reach the managers, the data and the sound front end. It
@@ -53,7 +54,7 @@ class GameManager : public engine::Component {
   engine::Ref<PlantManager> plant;                 // on "Scene" or below
   engine::Ref<Owl> owl;                            // the owl's perch, under "Scene"
 
-  engine::Ref<engine::GameObject> tut;  // the tutorial copy while it runs
+  engine::Ref<Tutorial> tut;  // the tutorial while it runs
   bool isWand = false;
   SaveManager* save = nullptr;
 
@@ -79,6 +80,7 @@ class GameManager : public engine::Component {
 
  private:
   void onLoaded();
+  void PlaceTutorial();
   void onSaved();
   void CheckTitleOpen();
   void FadeTitleOut();

@@ -128,7 +128,16 @@ void PanScreen::LateUpdate() {
   }
 }
 
+void PanScreen::OnDisable() {
+  // Switched off (the tutorial moves the camera itself): no drag or glide is
+  // left to resume when it comes back on.
+  _drag = false;
+  PositionDifference = 0;
+  pendingPanable_.reset();
+}
+
 void PanScreen::SetToOriginPosition() {
+  if (!enabled()) return;
   _panable = false;
   pendingPanable_.reset();
   _drag = false;
@@ -137,6 +146,7 @@ void PanScreen::SetToOriginPosition() {
 }
 
 void PanScreen::StopAt(float y) {
+  if (!enabled()) return;
   PositionDifference = 0;
   transform().SetPosition({0, y, kDepth});
 }

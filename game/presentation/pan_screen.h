@@ -15,7 +15,8 @@ class RectTransform;
 // garden. Presses on the side panel, on the footer, on any canvas element or
 // on the input blocker do not pan; a second finger stops panning until every
 // finger is lifted. Sits on the main camera's object; the stops are bound to
-// buttons and scene events.
+// buttons and scene events. Switched off (disabled), it takes no drag and its
+// stops do nothing.
 class PanScreen : public engine::Component {
  public:
   // Where the strip ends: the bottom edge of the view at the lowest camera y.
@@ -41,6 +42,7 @@ class PanScreen : public engine::Component {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+  void OnDisable() override;
 
   bool panable() const { return _panable; }
   // Takes effect at the end of the frame; false also ends a drag and the glide.

@@ -18,6 +18,7 @@
 #include "game/ui/text/language_selector.h"
 #include "game/ui/thanks/thank_box.h"
 #include "game/ui/thanks/title_background.h"
+#include "game/ui/tutorial/tutorial.h"
 
 void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<LanguageSelector>("LanguageSelector");
@@ -38,4 +39,5 @@ void RegisterUiGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ThankBox>("ThankBox");
   registry.Register<TitleBackground>("TitleBackground");
   registry.Register<ItemSlotQuest>("ItemSlotQuest");
+  registry.Register<Tutorial>("Tutorial");
 }

@@ -19,6 +19,7 @@
 #include "game/ui/frame/money_bar.h"
 #include "game/ui/text/language_selector.h"
 #include "game/ui/frame/ui_manager.h"
+#include "game/ui/tutorial/tutorial.h"
 #include "game/ui/unlocks/herb_box.h"
 #include "game/ui/unlocks/herb_slot.h"
 #include "game/ui/unlocks/potion_box.h"
@@ -328,8 +329,10 @@ TEST_F(EconomyTest, APopupStaysFiveSecondsAfterItWasLastOpened) {
 }
 
 TEST_F(EconomyTest, DuringTheTutorialOnlyTheBarrelsOpen) {
-  Launch(Record(300));
-  GameManager::Ins->tut.Reset(world->Find("Scene/Signs"));
+  SaveData first = Record(300);
+  first.tut = -1;
+  Launch(first);
+  ASSERT_TRUE(GameManager::Ins->tut) << "a game whose tutorial is still to do runs it";
   bottles()->Show();
   world->Find("Main/Canvas/PotionUI")->GetComponent<PotionUI>()->Show();
   barrels()->Show();

@@ -8,6 +8,7 @@
 #include "game/core/object_manager.h"
 #include "game/core/save/new_game.h"
 #include "game/core/save/save_manager.h"
+#include "game/ui/tutorial/tutorial.h"
 #include "game/game_components.h"
 #include "game/presentation/effects/coin_fx.h"
 #include "game/store/tables/item_sell.h"
@@ -53,16 +54,17 @@ class GameStartTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(GameStartTest, FirstStartWithoutTheTutorialSavesNothingUntilTheTitleHasFaded) {
+TEST_F(GameStartTest, FirstStartPlacesTheTutorialAndSavesNothingWhileItRuns) {
   LogCapture log;
   Launch();
   ASSERT_NE(GameManager::Ins, nullptr);
   ASSERT_NE(SaveManager::Ins, nullptr);
   EXPECT_TRUE(log.Has("new data!!"));
   EXPECT_TRUE(log.Has("on save data Loaded."));
-  EXPECT_EQ(log.Count("\"Tutorial\""), 1);
-  // A new game keeps its tutorial to do, and play has not begun under the title.
+  // A new game keeps its tutorial to do; its overlay is placed on the main canvas at load.
   EXPECT_EQ(SaveManager::Ins->data.tut, -1);
+  ASSERT_TRUE(GameManager::Ins->tut);
+  EXPECT_EQ(GameManager::Ins->tut->gameObject()->transform().parent(), world->Find("Main/Canvas"));
   EXPECT_FALSE(GameManager::Ins->started());
   // A new game puts every output at full volume, and every start the master.
   auto& prefs = world->Service<engine::Environment>().prefs();
@@ -78,15 +80,33 @@ TEST_F(GameStartTest, FirstStartWithoutTheTutorialSavesNothingUntilTheTitleHasFa
   EXPECT_FALSE(fs::exists(dir / "system.sav"));
   world->SendApplicationPause(false);
 
-  // Play starts at the fade's end, as when no tutorial runs.
+  // The title fades into the tutorial's first step; play is not started, so still nothing is saved.
   StepSeconds(*world, 3.6);
+  EXPECT_EQ(GameManager::Ins->tut->nStep, 1);
+  EXPECT_FALSE(GameManager::Ins->started());
+  world->SendApplicationPause(true);
+  EXPECT_FALSE(log.Has("Game Saved !!"));
+  EXPECT_FALSE(fs::exists(dir / "system.sav"));
+  EXPECT_EQ(timeScale(), 1.0f);
+}
+
+TEST_F(GameStartTest, ASceneWithoutAMainCanvasPlaysWithoutTheTutorialWhenTheTitleHasFaded) {
+  LogCapture log;
+  world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
+  gametest::PrepareWorld(*world, dir);
+  world->LoadSceneNow("DialogDemo");
+  world->Step(1.0f / 60.0f);
+  ASSERT_NE(GameManager::Ins, nullptr);
+  EXPECT_FALSE(GameManager::Ins->tut);
+  EXPECT_EQ(log.Count("no main canvas for the tutorial"), 1);
+  StepSeconds(*world, 4.2);
   EXPECT_TRUE(GameManager::Ins->started());
   world->SendApplicationPause(true);
   EXPECT_TRUE(log.Has("Game Saved !!"));
   EXPECT_EQ(StoredMoney(), 300);
+  // The record keeps its tutorial to do, for the shop's scene.
   engine::SaveStore store(SaveManager::StoreSettings(dir));
   EXPECT_EQ(store.Load("system", "system.sav").value()["tut"], -1);
-  EXPECT_EQ(log.Count("\"Tutorial\""), 1);
 }
 
 TEST_F(GameStartTest, PauseSavesOnlyAfterTheTitleHasFaded) {

@@ -45,8 +45,8 @@ class HudTest : public ::testing::Test {
   }
   UIManager* ui() { return GameManager::Ins->ui; }
   SaveData& data() { return SaveManager::Ins->data; }
-  std::string CoinText() { return world->Find("Main/Canvas/HUD/Money/Value")->GetComponent<engine::Text>()->text; }
-  std::string GemText() { return world->Find("Main/Canvas/HUD/Gem/Value")->GetComponent<engine::Text>()->text; }
+  std::string CoinText() { return world->Find("Main/Canvas/Panel/Money/Value")->GetComponent<engine::Text>()->text; }
+  std::string GemText() { return world->Find("Main/Canvas/Panel/Gem/Value")->GetComponent<engine::Text>()->text; }
 
   fs::path dir;
   std::unique_ptr<engine::World> world;

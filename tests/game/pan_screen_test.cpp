@@ -217,11 +217,11 @@ TEST_F(PanTest, SecondFingerStopsPanningUntilEveryFingerIsLifted) {
 TEST_F(PanTest, PressesOnTheSidePanelFooterCanvasOrBlockerDoNotPan) {
   SmallView();
   // The footer's top edge 300 px above the bottom of the screen.
-  world->Find("Main/Canvas/HUD/Footer")->GetComponent<engine::RectTransform>()->sizeDelta.y = 300;
+  world->Find("Main/Canvas/Panel/Footer")->GetComponent<engine::RectTransform>()->sizeDelta.y = 300;
   engine::ForceLayout(*world);
-  Vec2 button = *engine::ScreenPositionOf(world->Find("Main/Canvas/HUD/Side/Garden"));
+  Vec2 button = *engine::ScreenPositionOf(world->Find("Main/Canvas/Panel/Side/Garden"));
   Vec2 sideButton = engine::ScreenToSdl(button, kH);
-  const engine::UiNode* side = world->Service<engine::UiSystem>().NodeOf(world->Find("Main/Canvas/HUD/Side"));
+  const engine::UiNode* side = world->Service<engine::UiSystem>().NodeOf(world->Find("Main/Canvas/Panel/Side"));
   float sideX = engine::TransformedBounds(side->toScreen, side->rect->rect()).x;
   ASSERT_LT(sideX, 1080);
   ASSERT_GT(sideX, 800);
@@ -276,7 +276,7 @@ TEST_F(PanTest, StopsFromTheSideButtonsAndTheHomePosition) {
   };
   for (Case c : {Case{"Garden", NAN}, Case{"Cauldron", -18}, Case{"Shop", 0}, Case{"Garden", NAN}}) {
     SCOPED_TRACE(c.button);
-    ASSERT_TRUE(engine::TapCanvasPath(*world, std::string("Main/Canvas/HUD/Side/") + c.button));
+    ASSERT_TRUE(engine::TapCanvasPath(*world, std::string("Main/Canvas/Panel/Side/") + c.button));
     EXPECT_NEAR(CamY(), std::isnan(c.y) ? Lowest() : c.y, 1e-4f);
     Frame(5);  // at rest there
     EXPECT_NEAR(CamY(), std::isnan(c.y) ? Lowest() : c.y, 1e-4f);
@@ -284,7 +284,7 @@ TEST_F(PanTest, StopsFromTheSideButtonsAndTheHomePosition) {
   }
   // The garden stop follows the camera's size now.
   cam->orthographicSize = 6;
-  ASSERT_TRUE(engine::TapCanvasPath(*world, "Main/Canvas/HUD/Side/Garden"));
+  ASSERT_TRUE(engine::TapCanvasPath(*world, "Main/Canvas/Panel/Side/Garden"));
   EXPECT_NEAR(CamY(), 6 - 46.08f, 1e-4f);
 
   // Home switches panning off at once, even in the middle of a drag.

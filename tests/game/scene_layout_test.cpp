@@ -180,7 +180,7 @@ TEST_P(SceneLayoutTest, TheGroundFillsEveryViewAndTheCanvasMatchesThePicture) {
   }
   auto* scaler = world->Find("Camera")->GetComponent<CameraSizeScaler>();
   // The head-up display is stretched over the whole canvas.
-  auto* canvas = world->Find("Main/Canvas/HUD")->GetComponent<engine::RectTransform>();
+  auto* canvas = world->Find("Main/Canvas/Panel")->GetComponent<engine::RectTransform>();
   ASSERT_TRUE(canvas && canvas->laidOut());
   EXPECT_NEAR(canvas->size().x * scaler->CanvasScale(), static_cast<float>(cam->pixelWidth()), 1.0f);
   EXPECT_NEAR(canvas->size().y * scaler->CanvasScale(), static_cast<float>(cam->pixelHeight()), 1.0f);
@@ -192,7 +192,7 @@ TEST_P(SceneLayoutTest, TheStopButtonsLeaveTheCounterClear) {
   world->Step(1.0f / 60.0f);
   auto* ui = world->FindService<engine::UiSystem>();
   ASSERT_NE(ui, nullptr);
-  const engine::UiNode* side = ui->NodeOf(world->Find("Main/Canvas/HUD/Side/Shop"));
+  const engine::UiNode* side = ui->NodeOf(world->Find("Main/Canvas/Panel/Side/Shop"));
   ASSERT_TRUE(side && side->rect);
   Rect button = engine::TransformedBounds(side->toScreen, side->rect->rect());
   Rect counter = Bounds("Scene/M/Counter_M");
@@ -222,7 +222,7 @@ TEST_P(SceneLayoutTest, TheBrewCounterLeavesTheWitchsFaceClear) {
 // over the coin and gem counters.
 TEST_P(SceneLayoutTest, GardenPopupsLeaveTheCountersClear) {
   auto* canvas = world->Find("Main/Canvas")->GetComponent<engine::Canvas>();
-  auto* money = world->Find("Main/Canvas/HUD/Money")->GetComponent<engine::RectTransform>();
+  auto* money = world->Find("Main/Canvas/Panel/Money")->GetComponent<engine::RectTransform>();
   auto* herbUi = world->Find("Main/Canvas/HerbUI")->GetComponent<HerbUI>();
   auto* fertUi = world->Find("Main/Canvas/FertilizerUI")->GetComponent<FertilizerUI>();
   ASSERT_TRUE(canvas && money && herbUi && fertUi);

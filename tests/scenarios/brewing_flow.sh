@@ -7,17 +7,17 @@ write_record BrewingRecord
 
 cat > "$out/brew.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/StorageButton
+tap Main/Canvas/Panel/Bottom/StorageButton
 wait 1
 screenshot $out/storage.png
 tap Main/Canvas/Storage/Box/Close
 wait 0.5
 tap Scene/Brewing/Caldron
-tap Main/Canvas/HUD/Side/Cauldron
+tap Main/Canvas/Panel/Side/Cauldron
 wait 5
 screenshot $out/brewing.png
 state Scene/Brewing/Caldron Witches/Witch
-tap Main/Canvas/HUD/Side/Shop
+tap Main/Canvas/Panel/Side/Shop
 wait 21
 screenshot $out/tables.png
 state Scene/M/PotionTables/PotionTable1 Scene/M/PotionTables/PotionTable2 Scene/M/PotionTables/PotionTable3 Scene/M/PotionTables/PotionTable4

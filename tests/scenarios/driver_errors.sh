@@ -2,10 +2,8 @@
 # --help succeeds; a bad command line, a bad script line or a missing script
 # fails with exit code 2 and says where; a bad line met while playing ends
 # with exit 2 after the pause save.
-set -uo pipefail
-bin="$1"; out="$2"
-rm -rf "$out"; mkdir -p "$out"
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/lib/recorded_game.sh"
+set +e  # the exit codes are what is checked
 
 "$bin" --help >"$out/help" 2>&1 || fail "--help exited $?"
 grep -q -- "--headless" "$out/help" || fail "--help does not list --headless"
@@ -23,8 +21,10 @@ grep -q 'line 4: "brew potion": unknown command "brew"' "$out/err" || fail "bad 
 
 # A bad line met while playing (a tap of a missing object) ends with exit 2
 # after the same pause save as any other end: the harvest before it is kept.
+# A game whose tutorial is done, so that play has started.
 data="$out/played"
-printf 'wait 5\ntap Main/Canvas/HUD/Side/Garden\nwait 0.5\ntap Scene/Garden/Bed0\nwait 3\ntap Scene/Nobody\nwait 1\n' \
+played_game "$data"
+printf 'wait 5\ntap Main/Canvas/Panel/Side/Garden\nwait 0.5\ntap Scene/Garden/Bed0\nwait 3\ntap Scene/Nobody\nwait 1\n' \
   > "$out/played.txt"
 "$bin" --headless --verbose --script "$out/played.txt" --data-dir "$data" >/dev/null 2>"$out/played.log"; rc=$?
 [ $rc -eq 2 ] || fail "a tap of a missing object exited $rc"

@@ -9,7 +9,7 @@ write_record EconomyRecord
 cat > "$out/buy.txt" <<SCRIPT
 wait 5
 state
-tap Main/Canvas/HUD/Side/Cauldron
+tap Main/Canvas/Panel/Side/Cauldron
 tap Scene/Brewing/RecipeBook
 wait 0.5
 screenshot $out/recipe-popup.png
@@ -29,7 +29,7 @@ screenshot $out/bottle-popup.png
 tap Main/Canvas/BottleUI/Upgrade
 wait 0.5
 state
-tap Main/Canvas/HUD/Side/Shop
+tap Main/Canvas/Panel/Side/Shop
 tap Scene/M/Barrels
 wait 0.5
 screenshot $out/barrel-popup.png
@@ -48,7 +48,7 @@ for size in 1080x1920 1080x2340; do
   for lang in EN TH; do
     cat > "$out/look.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Side/Cauldron
+tap Main/Canvas/Panel/Side/Cauldron
 tap Scene/Brewing/BottleCrate
 tap Scene/Brewing/RecipeBook
 wait 0.5

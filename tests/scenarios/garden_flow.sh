@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
-# The road of one harvest from an empty data folder: pan to the garden, tap
-# both beds (the mole harvests them into the storage), sow one bed again from
-# its popup, tap
-# the cauldron, quit in the middle of the brewing and start again; every herb,
-# brew, bottle, item and customer is still there, and customers buy potions.
-set -euo pipefail
-bin="$1"; out="$2"
-rm -rf "$out"; mkdir -p "$out"
-data="$out/data"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# The road of one harvest from a new game with its tutorial done: pan to the
+# garden, tap both beds (the mole harvests them into the storage), sow one bed
+# again from its popup, tap the cauldron, quit in the middle of the brewing and
+# start again; every herb, brew, bottle, item and customer is still there, and
+# customers buy potions.
+source "$(dirname "$0")/lib/recorded_game.sh"
+played_game
 
 cat > "$out/first.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Side/Garden
+tap Main/Canvas/Panel/Side/Garden
 wait 0.5
 tap Scene/Garden/Bed0
 wait 3
@@ -24,7 +21,7 @@ tap Scene/Garden/Bed0
 wait 0.3
 tap Main/Canvas/HerbUI/Plant
 wait 4
-tap Main/Canvas/HUD/Side/Shop
+tap Main/Canvas/Panel/Side/Shop
 tap Scene/Brewing/Caldron
 wait 12
 pause

@@ -9,7 +9,7 @@ write_record EconomyRecord
 cat > "$out/buy.txt" <<SCRIPT
 wait 5
 state
-tap Main/Canvas/HUD/Side/Garden
+tap Main/Canvas/Panel/Side/Garden
 wait 2
 # The first tap sends the mole for the grown herbs; the next opens the bed's popup.
 tap Scene/Garden/Bed0
@@ -46,7 +46,7 @@ play restart
 
 cat > "$out/look.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Side/Garden
+tap Main/Canvas/Panel/Side/Garden
 wait 2
 tap Scene/Garden/Bed1
 wait 8

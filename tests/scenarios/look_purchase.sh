@@ -3,12 +3,12 @@
 # (a sign behind the open chooser takes no tap), the next look is bought and
 # the chooser closes after the reveal. The coins drop by its price, the wall's
 # look record moves on, and a restart on the same data folder keeps both.
-set -euo pipefail
-bin="$1"; out="$2"
-rm -rf "$out"; mkdir -p "$out/data"
+# The new game has its tutorial done.
+source "$(dirname "$0")/lib/recorded_game.sh"
+played_game
 cat >"$out/buy" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Signs
+tap Main/Canvas/Panel/Bottom/UpgradeButton
 wait 0.5
 screenshot $out/signs.png
 tap Scene/Signs/Wall_M

@@ -10,7 +10,7 @@ shop=Main/Canvas/CharacterBox/Box
 cat > "$out/buy.txt" <<SCRIPT
 wait 5
 state
-tap Main/Canvas/HUD/Left/Outfits
+tap Main/Canvas/Panel/Bottom/CharButton
 wait 0.6
 tap $shop/Tabs/Glasses
 wait 0.3
@@ -31,7 +31,7 @@ cat > "$out/restart.txt" <<SCRIPT
 wait 5
 state Witches/Witch/Body/Glasses
 screenshot $out/witch-restart.png
-tap Main/Canvas/HUD/Left/Album
+tap Main/Canvas/Panel/Left/Album
 wait 0.6
 screenshot $out/album.png
 state$portraits
@@ -43,14 +43,14 @@ for lang in EN TH; do
   for size in 1080x1920 1080x2340; do
     cat > "$out/look-$lang-$size.txt" <<SCRIPT
 wait 5
-tap Main/Canvas/HUD/Left/Outfits
+tap Main/Canvas/Panel/Bottom/CharButton
 wait 0.6
 screenshot $out/shop-$lang-$size.png
 tap $shop/Tabs/Face
 wait 0.3
 screenshot $out/shop-face-$lang-$size.png
 tap $shop/Close
-tap Main/Canvas/HUD/Left/Album
+tap Main/Canvas/Panel/Left/Album
 wait 0.6
 screenshot $out/album-$lang-$size.png
 SCRIPT

@@ -1,27 +1,27 @@
 #!/usr/bin/env bash
 # A finger dragged up the screen pans the camera down towards the garden and
 # glides on after the release; the side buttons jump to the garden and back
-# to the shop; a drag that starts on a side button does not pan.
-set -euo pipefail
-bin="$1"; out="$2"
-rm -rf "$out"; mkdir -p "$out"
+# to the shop; a drag that starts on a side button does not pan. From a played
+# game: a first game's tutorial keeps the camera to itself.
+source "$(dirname "$0")/lib/recorded_game.sh"
+played_game
 cat >"$out/script" <<'SCRIPT'
 wait 6
 drag 540 1400 540 1000 0.25
 state Camera
 wait 3
 state Camera
-tap Main/Canvas/HUD/Side/Garden
+tap Main/Canvas/Panel/Side/Garden
 frames 1
 state Camera
-tap Main/Canvas/HUD/Side/Shop
+tap Main/Canvas/Panel/Side/Shop
 frames 1
 drag 1000 1330 1000 500 0.25
 wait 2
 state Camera
 screenshot garden.png
 SCRIPT
-(cd "$out" && "$bin" --headless --script script >stdout 2>stderr)
+(cd "$out" && "$bin" --headless --script script --data-dir "$data" >stdout 2>stderr)
 python3 - "$out/stdout" <<'PY'
 import json, sys
 def cam_y(line):

@@ -16,7 +16,7 @@ chmod +x "$opener"
 # buy_look SLOT: a look of the middle wall through taps, up to its reveal's end.
 buy_look() {
   cat <<SCRIPT
-tap Main/Canvas/HUD/Signs
+tap Main/Canvas/Panel/Bottom/UpgradeButton
 wait 0.5
 tap Scene/Signs/Wall_M
 wait 0.5

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs that must never lose a save or fail in silence: a second copy on one data
 # folder, a save that fails at quit, stop signals, a closed output, no display,
-# bad --script and --scene values, stale temp files.
+# bad --script and --scene values, stale temp files. A first game saves only
+# once its tutorial is played through, so the runs that need a save play it.
 set -uo pipefail
 bin="$1"; out="$2"
 rm -rf "$out"; mkdir -p "$out"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/tutorial_taps.sh"
 
 # Starts the game reading commands from a FIFO; sets $pid and opens fd 7 to write to it.
 start_fed() {  # data-dir log [extra args...]
@@ -32,7 +34,7 @@ wait_for_log "$out/first.log" "on save data Loaded" || fail "the first game did 
 "$bin" --headless --data-dir "$data" </dev/null >/dev/null 2>"$out/second.log"; code=$?
 [ "$code" = 1 ] || fail "second game on one folder exited $code"
 grep -q "in use by another running copy" "$out/second.log" || fail "second game did not say why: $(cat "$out/second.log")"
-printf 'wait 5\nquit\n' >&7; exec 7>&-
+{ tutorial_taps; printf 'quit\n'; } >&7; exec 7>&-
 wait "$pid"; code=$?
 [ "$code" = 0 ] || fail "first game exited $code"
 grep -q "Game Saved !!" "$out/first.log" || fail "first game did not save"
@@ -40,9 +42,8 @@ grep -q "Game Saved !!" "$out/first.log" || fail "first game did not save"
 # --- a save that fails at quit: exit 3, and the log says why.
 data="$out/vanishing"
 start_fed "$data" "$out/vanish.log"
-echo "wait 5" >&7
-wait_for_log "$out/vanish.log" "on save data Loaded" || fail "game did not start"
-sleep 0.5
+{ tutorial_taps; printf 'pause\nresume\n'; } >&7
+wait_for_log "$out/vanish.log" "Game Saved !!" || fail "game did not start"
 mv "$data" "$data.gone" && : >"$data"  # the folder is now a file: nothing can be written there
 echo "quit" >&7; exec 7>&-
 wait "$pid"; code=$?
@@ -53,7 +54,7 @@ grep -q "could not be saved" "$out/vanish.log" || fail "no message for the faile
 for sig in TERM INT HUP; do
   start_fed "" "$out/sig-$sig.log"
   # A pause once the title is gone marks the moment play has started, however slow the machine.
-  printf 'wait 5\npause\nresume\n' >&7
+  { tutorial_taps; printf 'pause\nresume\n'; } >&7
   wait_for_log "$out/sig-$sig.log" "Game Saved !!" || fail "game did not start ($sig)"
   kill -s "$sig" "$pid"
   wait "$pid"; code=$?
@@ -66,7 +67,7 @@ for sig in TERM INT HUP; do
 done
 
 # --- a closed standard output stops the run cleanly, after the pause save.
-printf 'wait 5\nstate\nwait 1\nstate\nwait 1\nstate\n' >"$out/states.txt"
+{ tutorial_taps; printf 'state\nwait 1\nstate\nwait 1\nstate\n'; } >"$out/states.txt"
 "$bin" --headless --verbose --script "$out/states.txt" 2>"$out/pipe.log" | true
 code=${PIPESTATUS[0]}
 [ "$code" = 141 ] || fail "closed output: exit $code"

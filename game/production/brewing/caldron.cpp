@@ -21,6 +21,7 @@
 #include "game/store/witch/witch.h"
 #include "game/store/witch/witch_manager.h"
 #include "game/ui/frame/ui_manager.h"
+#include "game/ui/tutorial/tutorial.h"
 
 using namespace engine;
 
@@ -98,7 +99,7 @@ void Caldron::PlaySfx(const char* name) {
 void Caldron::Command() {
   if (!obj()) return;
   if (gm)
-    if (GameObject* t = gm->tut.get()) t->ForEachComponent([](Component* c) { c->InvokeMethod("Step4"); });
+    if (Tutorial* t = gm->tut.get()) t->Step4();
   SetShown(brewUI.get(), true);
   uiTw.Kill();
   Ref<GameObject> ui = brewUI;

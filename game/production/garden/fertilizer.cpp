@@ -1,6 +1,7 @@
 #include "game/production/garden/fertilizer.h"
 
 #include "game/core/game_manager.h"
+#include "game/ui/tutorial/tutorial.h"
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_manager.h"
 #include "game/production/garden/fertilizer_ui.h"

@@ -15,6 +15,7 @@
 #include "game/production/garden/plant_plot.h"
 #include "game/ui/frame/money_bar.h"
 #include "game/ui/frame/ui_manager.h"
+#include "game/ui/tutorial/tutorial.h"
 
 using namespace engine;
 
@@ -118,7 +119,11 @@ void PlantHerb::MoleGoToPlant() {
 
 void PlantHerb::MoleAction() {
   if (!inited_) return;
-  if (Gathering()) return;
+  if (Gathering()) {
+    if (gm)
+      if (Tutorial* t = gm->tut.get()) t->Step3();
+    return;
+  }
   int n = NumEmptyPlot();
   if (kSowPrice * n < 1) return;
   // What is charged is what is sown: a plot whose harvested plant is still on

@@ -49,11 +49,26 @@ void Product::OnCollectToStorage() {
   Vec2 target = r->anchoredPosition;
   if (gm && gm->ui)
     if (RectTransform* btn = gm->ui->storageButton.get())
-      if (UiSystem* ui = world().FindService<UiSystem>())
+      if (UiSystem* ui = world().FindService<UiSystem>()) {
         if (const UiNode* n = ui->NodeOf(btn->gameObject()); n && n->rect) {
           Rect b = n->rect->rect();
           target = CanvasPoint(n->toScreen.Apply({b.x + b.w * 0.5f, b.y + b.h * 0.5f}));
+        } else {
+          // Hidden (the tutorial hides it): the herbs fly to where the button
+          // stands in its parent all the same.
+          GameObject* parent = btn->transform().parent();
+          if (const UiNode* p = parent ? ui->NodeOf(parent) : nullptr; p && p->rect) {
+            Rect P = p->rect->rect();
+            Vec2 amin{P.x + btn->anchorMin.x * P.w, P.y + btn->anchorMin.y * P.h};
+            Vec2 span{(btn->anchorMax.x - btn->anchorMin.x) * P.w, (btn->anchorMax.y - btn->anchorMin.y) * P.h};
+            Vec2 size = span + btn->sizeDelta;
+            Vec2 pivotAt{amin.x + span.x * btn->pivot.x + btn->anchoredPosition.x,
+                         amin.y + span.y * btn->pivot.y + btn->anchoredPosition.y};
+            Vec2 mid{pivotAt.x + (0.5f - btn->pivot.x) * size.x, pivotAt.y + (0.5f - btn->pivot.y) * size.y};
+            target = CanvasPoint(p->toScreen.Apply(mid));
+          }
         }
+      }
   const float T = time;
   const float startY = r->anchoredPosition.y;
   auto& tw = Tweens(world());

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/ui/tutorial/tutorial.h"
 #include "game/core/save/save_manager.h"
 #include "game/ui/dialogs/pop_in.h"
 
