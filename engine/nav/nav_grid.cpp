@@ -30,8 +30,9 @@ void CollectBlockers(GameObject* g, bool inside, std::vector<Collider2D*>& out) 
   if (!blocks)
     if (NavBlocker* b = g->GetComponent<NavBlocker>()) blocks = b->enabled();
   if (blocks)
-    for (Collider2D* c : g->GetComponents<Collider2D>())
+    g->ForEachComponentOf<Collider2D>([&out](Collider2D* c) {
       if (c->enabled()) out.push_back(c);
+    });
   for (GameObject* ch : g->transform().children()) CollectBlockers(ch, blocks, out);
 }
 
