@@ -51,6 +51,15 @@
 #include "game/ui/ui_components.h"
 #include "game/ui/frame/ui_manager.h"
 #include "game/ui/popups/tap_event.h"
+#include "game/ui/popups/world_tap_event.h"
+#include "game/store/cat/cat.h"
+#include "game/store/devil/devil.h"
+#include "game/store/wand/devil2.h"
+#include "game/store/wand/magic_fx.h"
+#include "game/store/wand/magic_object.h"
+#include "game/store/wand/wand.h"
+#include "game/store/wand/wand_box.h"
+#include "game/store/wand/wand_button.h"
 #include "game/ui/unlocks/herb_box.h"
 #include "game/ui/unlocks/herb_slot.h"
 #include "game/ui/unlocks/potion_box.h"
@@ -84,6 +93,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<PotionUI>("PotionUI");
   registry.Register<BarrelUI>("BarrelUI");
   registry.Register<TapEvent>("TapEvent");
+  registry.Register<WorldTapEvent>("WorldTapEvent");
+  registry.Register<WandButton>("WandButton");
+  registry.Register<WandBox>("WandBox");
+  registry.Register<Wand>("Wand");
+  registry.Register<MagicFX>("MagicFX");
+  registry.Register<MagicObject>("MagicObject");
+  registry.Register<Devil2>("Devil2");
+  registry.Register<Devil>("Devil");
+  registry.Register<Cat>("Cat");
   registry.Register<PotionBox>("PotionBox");
   registry.Register<PotionSlot>("PotionSlot");
   registry.Register<HerbBox>("HerbBox");

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "engine/core/math.h"
@@ -8,6 +9,7 @@ namespace engine {
 
 class World;
 class GameObject;
+class Component;
 
 // Where a tap on the screen goes. Every point here is a screen point: pixels
 // with y up from the bottom edge, the same space as the camera's and the
@@ -41,6 +43,27 @@ void PointerUp(World& world, Vec2 screenPoint, int64_t id = 0);
 
 // Where a tap on this object would land, canvas element or world object.
 std::optional<Vec2> TapPoint(World& world, GameObject& obj);
+
+// The last tap that went through Tap: its screen point, whether it reached
+// the world (no canvas element took it), and how many taps came so far.
+struct LastTap {
+  Vec2 screenPoint{};
+  bool reachedWorld = false;
+  bool taken = false;  // a world-tap listener took it (see TakeTap)
+  uint64_t count = 0;
+};
+const LastTap& LastTapOf(World& world);
+// The last tap's screen point seen by the main camera, at world depth z
+// (a plane facing the camera). Null before the first tap or without a camera.
+std::optional<Vec3> LastTapWorldPoint(World& world, float z = 0);
+
+// Runs `fn` with the world point of every tap that reaches the world (a tap
+// no canvas element took), before the topmost collider under it gets OnTap,
+// for as long as `owner` lives. Listeners run in the order they were added.
+void OnWorldTap(World& world, Component* owner, std::function<void(Vec2 worldPoint)> fn);
+// Called by a world-tap listener while it handles a tap: the tap is its own,
+// so no collider under it gets OnTap.
+void TakeTap(World& world);
 
 }  // namespace input
 }  // namespace engine

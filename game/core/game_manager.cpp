@@ -1,5 +1,7 @@
 #include "game/core/game_manager.h"
 
+#include "game/store/cat/cat.h"
+
 #include <string>
 
 #include "engine/core/log.h"
@@ -32,6 +34,7 @@ using namespace engine;
 void GameManager::Visit(FieldVisitor& v) {
   v.Field("camSize", camSize);
   v.Field("title", title);
+  v.Field("cat", cat);
 }
 
 void GameManager::Methods(MethodTable& m) {
@@ -113,6 +116,7 @@ void GameManager::onLoaded() {
   if (PotionTableManager* t = potionTables.get()) t->Init();
   if (CustomerManager* c = customers.get()) c->Init();
   if (WitchManager* w = witches.get()) w->Init();
+  if (Cat* c = cat.get()) c->Show();
 
   if (save->data.tut == -1) PlaceTutorial();
   Tweens(world()).DelayedCall(1.5f, [this] { FadeTitleOut(); }, true, this);

@@ -20,6 +20,7 @@ class Caldron;
 class BottleCrate;
 class PlantManager;
 class ProductManager;
+class Cat;
 class Owl;
 class Tutorial;
 
@@ -38,6 +39,7 @@ class GameManager : public engine::Component {
   // Scene data.
   engine::Ref<CameraSizeScaler> camSize;
   engine::Ref<engine::GameObject> title;  // the title picture; carries a CanvasGroup for its alpha
+  engine::Ref<Cat> cat;                   // the store cat, shown when start-up has finished
 
   // Found at creation.
   Database* db = nullptr;

@@ -249,7 +249,9 @@ TEST_F(DisplayTablesTest, AnItemSavedOnATableWithoutALookIsDropped) {
 }
 
 TEST_F(DisplayTablesTest, TheWandNoticeWaitsUntilPlayHasStarted) {
-  Launch();  // wand 0 and every table built by the start-up loads
+  SaveData first = gametest::PlayedRecord(300);
+  first.wand = 0;  // the notice never closed, and every table built by the start-up loads
+  Launch(first);
   EXPECT_FALSE(GameManager::Ins->started());
   EXPECT_NE(lastSound(), "complete");
   ASSERT_TRUE(gametest::StepUntil(*world, [] { return GameManager::Ins->started(); }));

@@ -48,10 +48,12 @@ inline void WriteSaveFile(const std::filesystem::path& dataDir, const SaveData& 
   ASSERT_TRUE(store.Save("system", SaveDataToJson(record), "system.sav").ok());
 }
 
-// A new-game record with the tutorial done and the given coins.
+// A new-game record with the tutorial done, the wand notice closed (it
+// would cover the shop once play starts) and the given coins.
 inline SaveData PlayedRecord(int money) {
   SaveData d = MakeNewGameData();
   d.tut = 1;
+  d.wand = 1;
   d.money = money;
   return d;
 }

@@ -2,6 +2,7 @@
 // counter, and wears the outfit the record names.
 #include "game/production/brewing/caldron.h"
 #include "game/store/counter.h"
+#include "game/store/wand/wand.h"
 #include "game/store/witch/witch_manager.h"
 #include "store_test_support.h"
 
@@ -144,5 +145,5 @@ TEST_F(WitchTest, TheRecordedOutfitIsWornOnceAndFollowsChanges) {
   EXPECT_EQ(w->WornPiece("Body"), nullptr);
   w->SetFace(2);
   EXPECT_EQ(w->face->sprite, "outfit_face_2");
-  EXPECT_FALSE(w->wand->activeSelf());
+  EXPECT_FALSE(w->wand->gameObject()->activeSelf());
 }

@@ -7,7 +7,8 @@ rm -rf "$out"; mkdir -p "$out"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 { for i in $(seq 1 30); do echo "wait 2"; echo "state Customers"; done; } > "$out/script.txt"
-"$bin" --headless --script "$out/script.txt" --data-dir "$out/data" >"$out/state.jsonl" 2>"$out/log.txt" \
+# The kinds are drawn at random; under this seed the minute brings five or more.
+"$bin" --headless --seed 3 --script "$out/script.txt" --data-dir "$out/data" >"$out/state.jsonl" 2>"$out/log.txt" \
   || fail "the run exited $?"
 
 python3 - "$out/state.jsonl" <<'PY'

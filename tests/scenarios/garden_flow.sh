@@ -30,7 +30,9 @@ SCRIPT
 "$bin" --headless --script "$out/first.txt" --data-dir "$data" >"$out/first.jsonl" 2>"$out/first.log" \
   || fail "the first run exited $?: $(tail -5 "$out/first.log")"
 
-{ echo "wait 0.5"; echo "state Customers"
+# The first look comes two frames in, before a customer restored by a table
+# could take its item.
+{ echo "frames 2"; echo "state Customers"
   for i in $(seq 1 10); do echo "wait 10"; echo "tap Scene/Brewing/Caldron"; done
   echo "screenshot $out/shop.png"
   echo "state"; } > "$out/second.txt"

@@ -41,9 +41,15 @@ state Camera Main/Canvas/Tutorial
 pause
 state
 resume
+# Play has started: the wand notice comes, and closes after 5 s.
+wait 5.1
+tap Main/Canvas/WandBox/Box/Close
 drag 540 1500 540 1100 0.25
 wait 1
 state Camera
+# On down to the garden, so the whole bed is on screen for its tap.
+drag 540 1500 540 700 0.25
+wait 1.5
 tap Scene/Garden/Bed1
 wait 6
 tap Scene/Brewing/Caldron
@@ -107,7 +113,9 @@ assert paused["save"]["tut"] == 1, paused["save"]["tut"]
 # Play goes on: the camera pans again, and a harvest and a brew move the record on.
 assert cam(panned) < -3, cam(panned)
 before, after = paused["save"], later["save"]
-assert after["itemSold"] + len(after["meth"]) > before["itemSold"] + len(before["meth"]) or after["money"] != before["money"], (before["itemSold"], after["itemSold"], after["meth"])
+# Brewed shows as brews queued, potions on the tables or potions sold.
+made = lambda s: s["itemSold"] + len(s["meth"]) + sum(1 for t in s["potionTable"] if t["name"])
+assert made(after) > made(before) or after["money"] != before["money"], (made(before), made(after), after["meth"])
 PY
   done
 done

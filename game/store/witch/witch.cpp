@@ -10,6 +10,7 @@
 #include "game/core/save/save_manager.h"
 #include "game/production/brewing/caldron.h"
 #include "game/store/counter.h"
+#include "game/store/wand/wand.h"
 
 using namespace engine;
 
@@ -26,6 +27,12 @@ void Witch::Visit(FieldVisitor& v) {
   v.Field("animations", animations);
   v.Field("reached", reached);
   v.Field("interactObject", interactObject_);
+}
+
+void Witch::Methods(MethodTable& m) { m.Add("Spell", [this] { Spell(); }); }
+
+void Witch::Spell() {
+  if (Wand* w = wand.get(); w && w->gameObject()->activeInHierarchy()) w->Spell();
 }
 
 void Witch::Awake() {

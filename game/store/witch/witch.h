@@ -14,6 +14,7 @@ class GameManager;
 class SaveManager;
 class InteractObject;
 struct OutfitPartData;
+class Wand;
 
 // The player's avatar. Taps on the cauldron or the counter send her there by
 // path finding; on arrival she works at what she walked to. She wears the
@@ -26,7 +27,7 @@ class Witch : public engine::Component {
   engine::Ref<engine::SpriteRenderer> face;
   engine::Ref<engine::SpriteRenderer> eyes;
   engine::Ref<engine::GameObject> bodyTf;
-  engine::Ref<engine::GameObject> wand;
+  engine::Ref<Wand> wand;
   std::vector<engine::ClipTransition> animations;  // [0] idle, [1] walk
 
   engine::NavAgent* ai = nullptr;
@@ -38,6 +39,10 @@ class Witch : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void Methods(engine::MethodTable& m) override;
+
+  // Fires the wand at the last tap, only in wand mode (the wand shown).
+  void Spell();
 
   // Walks to `position`; on arrival acts on `target` when it is the cauldron or the counter.
   void GotoInteractObject(InteractObject* target, engine::Vec2 position);

@@ -1,5 +1,7 @@
 #include "game/ui/frame/ui_manager.h"
 
+#include "game/store/wand/wand_button.h"
+
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/production/garden/fertilizer_ui.h"
@@ -38,6 +40,7 @@ void UIManager::Visit(FieldVisitor& v) {
   v.Field("itemFX", itemFX);
   v.Field("characterBox", characterBox);
   v.Field("customer", customer);
+  v.Field("wandButton", wandButton);
 }
 
 void UIManager::Init() {
@@ -56,6 +59,7 @@ void UIManager::Init() {
   // Before the witch is dressed: the shop adds the outfit parts the record lacks.
   if (CharacterBox* c = characterBox.get()) c->Init();
   if (CustomerBox* c = customer.get()) c->Init();
+  if (WandButton* w = wandButton.get()) w->SetON(false);  // wand mode is off at every start
 }
 
 void UIManager::CheckAvailableBuy() {

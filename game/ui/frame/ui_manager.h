@@ -13,6 +13,7 @@ class StorageBox;
 class ConfirmBox;
 class AlertBox;
 class ItemFX;
+class WandButton;
 class HerbBox;
 class PotionBox;
 class BarrelUI;
@@ -45,6 +46,7 @@ class UIManager : public engine::Component {
   engine::Ref<ItemFX> itemFX;          // unlock reveal overlay; hides itself when it starts
   engine::Ref<CharacterBox> characterBox;  // outfit shop
   engine::Ref<CustomerBox> customer;       // customer album
+  engine::Ref<WandButton> wandButton;  // wand-mode switch; off at every start
 
   void Visit(engine::FieldVisitor& v) override;
   void Init();
