@@ -31,6 +31,7 @@
 #include "game/core/save/new_game.h"
 #include "game/core/save/save_manager.h"
 #include "game/game_components.h"
+#include "game/store/customers/customer.h"
 #include "game/store/customers/customer_manager.h"
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table.h"
@@ -148,6 +149,33 @@ void BM_FullStoreUpdate(benchmark::State& state) {
   state.counters["customers"] = store.spawner->numCustomer();
 }
 BENCHMARK(BM_FullStoreUpdate)->Unit(benchmark::kMicrosecond);
+
+// All twenty customers choosing a new spot on the shop floor in one frame:
+// twenty path searches on the store's grid (the walks are not timed). The spots
+// are the same every run, a few inside furniture.
+void BM_FullStoreTwentyCustomersDecide(benchmark::State& state) {
+  FullStore store;
+  std::vector<Customer*> walkers;
+  uint32_t seed = 12345;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    store.TopUp();  // whoever left is replaced
+    walkers.clear();
+    for (auto& c : store.spawner->customers())
+      if (Customer* w = c.get()) walkers.push_back(w);
+    state.ResumeTiming();
+    for (Customer* w : walkers) w->GoToDestination({next(-7, 7), next(-3.2f, 4.5f)});
+    state.PauseTiming();
+    for (int i = 0; i < 30; ++i) store.world->Step(kFrame);  // they walk away from where they stood
+    state.ResumeTiming();
+  }
+  state.counters["walkers"] = static_cast<double>(walkers.size());
+}
+BENCHMARK(BM_FullStoreTwentyCustomersDecide)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // A frame drawn at 1080 x 1920 into a software screen: recording the draw list
 // (Arg 0) and rasterising the recorded list (Arg 1).

@@ -30,10 +30,13 @@ std::unique_ptr<engine::World> Start() {
   return w;
 }
 
-// Saves wait until play has started (the title's fade): run the first seconds.
+// Saves wait until play has started (the title's fade; in a first game, the
+// end of the tutorial): run the first seconds, and end the tutorial of a new game.
 std::unique_ptr<engine::World> StartAndPlay() {
   auto w = Start();
   for (int i = 0; i < 300; ++i) w->Step(1.0f / 60.0f);
+  if (GameManager::Ins && !GameManager::Ins->started()) GameManager::Ins->RemoveTutorial();
+  w->Step(1.0f / 60.0f);
   return w;
 }
 

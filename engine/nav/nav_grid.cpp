@@ -30,8 +30,9 @@ void CollectBlockers(GameObject* g, bool inside, std::vector<Collider2D*>& out) 
   if (!blocks)
     if (NavBlocker* b = g->GetComponent<NavBlocker>()) blocks = b->enabled();
   if (blocks)
-    for (Collider2D* c : g->GetComponents<Collider2D>())
+    g->ForEachComponentOf<Collider2D>([&out](Collider2D* c) {
       if (c->enabled()) out.push_back(c);
+    });
   for (GameObject* ch : g->transform().children()) CollectBlockers(ch, blocks, out);
 }
 
@@ -67,10 +68,9 @@ void NavGrid::Rescan() {
   height_ = std::max(1, static_cast<int>(h));
   size_t n = static_cast<size_t>(width_) * height_;
   blocked_.assign(n, 0);
-  g_.assign(n, 0);
-  parent_.assign(n, -1);
-  seen_.assign(n, 0);
-  closed_.assign(n, 0);
+  const size_t padded = static_cast<size_t>(width_ + 2) * (height_ + 2);
+  nodes_.assign(padded, SearchCell{0, -1, 0, 0});
+  walkPadded_.assign(padded, 0);
   stamp_ = 0;
 
   std::vector<Collider2D*> blockers;
@@ -92,6 +92,9 @@ void NavGrid::Rescan() {
       for (int cx = x0; cx <= x1; ++cx)
         if (!blocked_[Index(cx, cy)] && s.Distance(CellCenter(cx, cy)) <= r) blocked_[Index(cx, cy)] = 1;
   }
+  for (int cy = 0; cy < height_; ++cy)
+    for (int cx = 0; cx < width_; ++cx)
+      walkPadded_[static_cast<size_t>(cy + 1) * (width_ + 2) + cx + 1] = blocked_[Index(cx, cy)] ? 0 : 1;
   Label();
 }
 
@@ -135,20 +138,51 @@ bool NavGrid::IsWalkable(Vec2 p) const {
   return CellOf(p, cx, cy) && !blocked_[Index(cx, cy)];
 }
 
+// The walkable cell whose centre is nearest to `p` (the lowest index among
+// equals), looked for in square rings around the cell of `p` (clamped into the
+// grid), nearest ring first: a cell of ring k lies at least (k - 0.5) cells
+// from `p`, so once a ring starts beyond the best distance found, none further
+// out can win. Only an area far from `p` makes it look at the whole grid.
 int NavGrid::NearestWalkable(Vec2 p, int label) const {
+  if (width_ == 0) return -1;
   int best = -1;
   float bestD = std::numeric_limits<float>::infinity();
-  for (int cy = 0; cy < height_; ++cy)
-    for (int cx = 0; cx < width_; ++cx) {
-      int i = Index(cx, cy);
-      if (blocked_[i] || (label >= 0 && label_[i] != label)) continue;
-      Vec2 d = CellCenter(cx, cy) - p;
-      float dd = d.Dot(d);
-      if (dd < bestD) {
-        bestD = dd;
-        best = i;
-      }
+  auto consider = [&](int cx, int cy) {
+    int i = Index(cx, cy);
+    if (blocked_[i] || (label >= 0 && label_[i] != label)) return;
+    Vec2 d = CellCenter(cx, cy) - p;
+    float dd = d.Dot(d);
+    if (dd < bestD || (dd == bestD && i < best)) {
+      bestD = dd;
+      best = i;
     }
+  };
+  auto clampCell = [](float v, int count) {
+    if (!(v > 0)) return 0;  // NaN as well
+    return v >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(v);
+  };
+  const int ox = clampCell(std::floor((p.x - min.x) / cell_), width_);
+  const int oy = clampCell(std::floor((p.y - min.y) / cell_), height_);
+  const int rings = std::max({ox, width_ - 1 - ox, oy, height_ - 1 - oy});
+  for (int k = 0; k <= rings; ++k) {
+    if (best >= 0 && k >= 1) {
+      float reach = static_cast<float>(k - 1) * cell_;  // a cell short of the bound, for rounding
+      if (reach * reach > bestD) break;
+    }
+    const int x0 = ox - k, x1 = ox + k, y0 = oy - k, y1 = oy + k;
+    const int cx0 = std::max(x0, 0), cx1 = std::min(x1, width_ - 1);
+    if (y0 >= 0)
+      for (int cx = cx0; cx <= cx1; ++cx) consider(cx, y0);
+    if (k > 0 && y1 < height_)
+      for (int cx = cx0; cx <= cx1; ++cx) consider(cx, y1);
+    const int cy0 = std::max(y0 + 1, 0), cy1 = std::min(y1 - 1, height_ - 1);
+    if (k > 0) {
+      if (x0 >= 0)
+        for (int cy = cy0; cy <= cy1; ++cy) consider(x0, cy);
+      if (x1 < width_)
+        for (int cy = cy0; cy <= cy1; ++cy) consider(x1, cy);
+    }
+  }
   return best;
 }
 
@@ -197,10 +231,26 @@ bool NavGrid::LineOfSight(Vec2 a, Vec2 b) const {
 bool NavGrid::Search(int from, int to, std::vector<int>& cells) {
   cells.clear();
   if (++stamp_ == 0) {  // wrapped: forget every old stamp
-    std::fill(seen_.begin(), seen_.end(), 0);
+    for (SearchCell& n : nodes_) n.seen = n.closed = 0;
     stamp_ = 1;
   }
-  int tx = to % width_, ty = to / width_;
+  const int pw = width_ + 2;
+  auto pad = [&](int i) { return (i / width_ + 1) * pw + i % width_ + 1; };
+  const int tx = to % width_ + 1, ty = to / width_ + 1;
+  const int pfrom = pad(from), pto = pad(to);
+  // The eight neighbours in a fixed order: the order cells are pushed in
+  // decides among paths of equal cost.
+  struct Step {
+    int dx, dy, offset, cost;
+  };
+  Step steps[8];
+  int k = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (dx || dy) steps[k++] = {dx, dy, dy * pw + dx, dx && dy ? kDiagCost : kStepCost};
+  const uint8_t* walk = walkPadded_.data();
+  SearchCell* nodes = nodes_.data();
+  const uint32_t stamp = stamp_;
   // Open list as a ring of buckets by f (Dial): with whole-number costs and a
   // consistent heuristic every open f lies within 2 * kDiagCost of the lowest,
   // so kBuckets slots never mix two f values. Within a bucket the newest cell
@@ -208,45 +258,38 @@ bool NavGrid::Search(int from, int to, std::vector<int>& cells) {
   for (auto& b : buckets_) b.clear();
   buckets_.resize(kBuckets);
   size_t open = 0;
-  int cur = Octile(from % width_, from / width_, tx, ty);
+  int cur = Octile(pfrom % pw, pfrom / pw, tx, ty);
   auto push = [&](int f, int cell) {
     buckets_[f & (kBuckets - 1)].push_back(cell);
     ++open;
   };
-  g_[from] = 0;
-  parent_[from] = -1;
-  seen_[from] = stamp_;
-  closed_[from] = 0;
-  push(cur, from);
+  nodes[pfrom] = {0, -1, stamp, 0};
+  push(cur, pfrom);
   while (open > 0) {
     auto* bucket = &buckets_[cur & (kBuckets - 1)];
     while (bucket->empty()) bucket = &buckets_[++cur & (kBuckets - 1)];
     int c = bucket->back();
     bucket->pop_back();
     --open;
-    if (closed_[c]) continue;  // a stale entry: the cell was reached more cheaply since
-    closed_[c] = 1;
-    if (c == to) {
-      for (int i = to; i >= 0; i = parent_[i]) cells.push_back(i);
+    SearchCell& node = nodes[c];
+    if (node.closed == stamp) continue;  // a stale entry: the cell was reached more cheaply since
+    node.closed = stamp;
+    if (c == pto) {
+      for (int i = pto; i >= 0; i = nodes[i].parent) cells.push_back((i / pw - 1) * width_ + i % pw - 1);
       std::reverse(cells.begin(), cells.end());
       return true;
     }
-    int cx = c % width_, cy = c / width_;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        if (!dx && !dy) continue;
-        int nx = cx + dx, ny = cy + dy;
-        if (!IsCellWalkable(nx, ny)) continue;
-        if (dx && dy && (!IsCellWalkable(cx + dx, cy) || !IsCellWalkable(cx, cy + dy))) continue;
-        int ni = Index(nx, ny);
-        int ng = g_[c] + (dx && dy ? kDiagCost : kStepCost);
-        if (seen_[ni] == stamp_ && (closed_[ni] || ng >= g_[ni])) continue;
-        seen_[ni] = stamp_;
-        closed_[ni] = 0;
-        g_[ni] = ng;
-        parent_[ni] = c;
-        push(ng + Octile(nx, ny, tx, ty), ni);
-      }
+    const int cx = c % pw, cy = c / pw, cg = node.g;
+    for (const Step& s : steps) {
+      const int ni = c + s.offset;
+      if (!walk[ni]) continue;
+      if (s.dx && s.dy && (!walk[c + s.dx] || !walk[c + s.dy * pw])) continue;
+      const int ng = cg + s.cost;
+      SearchCell& n = nodes[ni];
+      if (n.seen == stamp && (n.closed == stamp || ng >= n.g)) continue;
+      n = {ng, c, stamp, 0};
+      push(ng + Octile(cx + s.dx, cy + s.dy, tx, ty), ni);
+    }
   }
   return false;
 }

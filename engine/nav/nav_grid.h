@@ -81,11 +81,17 @@ class NavGrid : public Component {
   float cell_ = 0.1f;
   std::vector<uint8_t> blocked_;
   std::vector<int> label_;  // connected area of each walkable cell, -1 for blocked
-  // A* scratch, reused between searches.
-  std::vector<int> g_;
-  std::vector<int> parent_;
-  std::vector<uint32_t> seen_;  // search stamp when the cell was reached
-  std::vector<uint8_t> closed_;
+  // A* scratch, reused between searches. The search runs on a copy of the
+  // grid with a blocked border a cell wide ("padded"), so a neighbour needs no
+  // bounds check: a padded index is (cy + 1) * (width_ + 2) + cx + 1.
+  struct SearchCell {
+    int g;
+    int parent;
+    uint32_t seen;   // search stamp when the cell was reached
+    uint32_t closed;  // search stamp when the cell was expanded
+  };
+  std::vector<uint8_t> walkPadded_;
+  std::vector<SearchCell> nodes_;
   uint32_t stamp_ = 0;
   std::vector<std::vector<int>> buckets_;
 };

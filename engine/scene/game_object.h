@@ -145,6 +145,21 @@ class GameObject : public Object {
       if (!components_[i]->IsDestroyed())
         if (auto* t = dynamic_cast<T*>(components_[i].get())) fn(t);
   }
+  // The first live component of type T (or derived from it) for which
+  // pred(T*) holds, in order; null when none does. Allocates nothing.
+  template <class T, class Pred>
+  T* FirstComponentOf(Pred&& pred) const {
+    const TypeLookup& e = Lookup<T>();
+    if (e.count == 0) return nullptr;
+    if (e.count == 1) {
+      T* t = static_cast<T*>(e.first);
+      return pred(t) ? t : nullptr;
+    }
+    for (size_t i = 0; i < components_.size(); ++i)
+      if (!components_[i]->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(components_[i].get()); t && pred(t)) return t;
+    return nullptr;
+  }
   // How many live components of type T (or derived from it) the object has.
   template <class T>
   size_t CountComponents() const {

@@ -31,11 +31,11 @@ void Image::Visit(FieldVisitor& v) {
 bool Image::DrawsGrayscale(float* dim) const {
   if (dim) *dim = 1;
   if (gameObject())
-    for (GrayscaleEffect* fx : gameObject()->GetComponents<GrayscaleEffect>())
-      if (fx->enabled()) {
-        if (dim) *dim = Clamp01(fx->dim);
-        return true;
-      }
+    if (GrayscaleEffect* fx =
+            gameObject()->FirstComponentOf<GrayscaleEffect>([](GrayscaleEffect* e) { return e->enabled(); })) {
+      if (dim) *dim = Clamp01(fx->dim);
+      return true;
+    }
   return grayscale;
 }
 

@@ -30,8 +30,8 @@ Image* Selectable::graphic() const {
 bool Selectable::IsInteractable() const {
   if (!interactable || !gameObject()) return false;
   for (const GameObject* g = gameObject(); g; g = g->transform().parent())
-    for (CanvasGroup* cg : g->GetComponents<CanvasGroup>())
-      if (cg->enabled() && !cg->interactable) return false;
+    if (g->FirstComponentOf<CanvasGroup>([](CanvasGroup* cg) { return cg->enabled() && !cg->interactable; }))
+      return false;
   return true;
 }
 

@@ -63,6 +63,12 @@ void WorldText::Visit(FieldVisitor& v) {
   v.Field("sortingOrder", sortingOrder);
 }
 
+void WorldText::OnEnable() { world().Service<WorldTextSet>().texts.Add(this); }
+
+void WorldText::OnDisable() {
+  if (auto* set = world().FindService<WorldTextSet>()) set->texts.Remove(this);
+}
+
 // ---------------------------------------------------------------- TextReveal
 
 void TextReveal::Visit(FieldVisitor& v) {

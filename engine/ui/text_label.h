@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "engine/scene/world.h"
 #include "engine/text/typewriter.h"
 #include "engine/ui/image.h"
 
@@ -71,6 +72,16 @@ class WorldText : public Component {
   int sortingOrder = 0;
 
   void Visit(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+// The enabled world labels of a world, kept as they are enabled and disabled,
+// so drawing them needs no walk of the scene.
+class WorldTextSet : public WorldService {
+ public:
+  explicit WorldTextSet(World&) {}
+  EnabledSet<WorldText> texts;
 };
 
 // Reveals the Text on its object letter by letter (grapheme clusters, so

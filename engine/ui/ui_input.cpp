@@ -15,21 +15,17 @@ namespace {
 
 bool TakesPress(const UiNode& n, Vec2 p) {
   if (!n.blocksRaycasts) return false;
-  for (InputBlocker* b : n.object->GetComponents<InputBlocker>())
-    if (b->enabled()) return true;
+  if (n.object->FirstComponentOf<InputBlocker>([](InputBlocker* b) { return b->enabled(); })) return true;
   if (!n.rect) return false;
-  for (Graphic* g : n.object->GetComponents<Graphic>()) {
-    if (!g->enabled() || !g->raycastTarget) continue;
-    if (g->maskable && n.clipped && !n.clip.Contains(p)) continue;
-    if (n.rect->rect().Contains(n.toScreen.Inverse().Apply(p))) return true;
-  }
-  return false;
+  return n.object->FirstComponentOf<Graphic>([&](Graphic* g) {
+    if (!g->enabled() || !g->raycastTarget) return false;
+    if (g->maskable && n.clipped && !n.clip.Contains(p)) return false;
+    return n.rect->rect().Contains(n.toScreen.Inverse().Apply(p));
+  }) != nullptr;
 }
 
 Selectable* EnabledControl(const GameObject* obj) {
-  for (Selectable* s : obj->GetComponents<Selectable>())
-    if (s->enabled()) return s;
-  return nullptr;
+  return obj->FirstComponentOf<Selectable>([](Selectable* s) { return s->enabled(); });
 }
 
 bool IsInside(const GameObject* obj, const GameObject* ancestor) {

@@ -485,13 +485,10 @@ void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
   stats_ = {};
   if (!ctx.camera || ctx.worldHidden) return;
   World& world = *ctx.world;
-  struct Item {
-    DrawOrder key;
-    WorldText* label;
-  };
-  std::vector<Item> items;
+  std::vector<WorldTextItem>& items = worldTextItems_;
+  items.clear();
   RenderSettings& rs = world.Service<RenderSettings>();
-  for (WorldText* t : world.FindComponents<WorldText>()) {
+  for (WorldText* t : world.Service<WorldTextSet>().texts.items()) {
     if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0) continue;
     DrawOrder k;
     k.layer = rs.SortingLayerIndex(t->sortingLayer);
@@ -500,11 +497,16 @@ void UiRenderer::DrawWorldTexts(RenderContext& ctx) {
     items.push_back({k, t});
   }
   if (items.empty()) return;
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return DrawOrder::Before(a.key, b.key); });
+  // Labels in the same place of the order go in hierarchy order.
+  std::sort(items.begin(), items.end(), [](const WorldTextItem& a, const WorldTextItem& b) {
+    if (DrawOrder::Before(a.key, b.key)) return true;
+    if (DrawOrder::Before(b.key, a.key)) return false;
+    return HierarchyBefore(a.label->gameObject(), b.label->gameObject());
+  });
   gfx::SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   gfx::RenderSetClipRect(sdl_, nullptr);
   UiSystem& ui = world.Service<UiSystem>();
-  for (const Item& it : items) {
+  for (const WorldTextItem& it : items) {
     WorldText& t = *it.label;
     Affine2 m = ctx.worldToPixel * t.transform().LocalToWorld();
     float sx = ColumnLength(m.a, m.b);

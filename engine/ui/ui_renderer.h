@@ -77,6 +77,11 @@ class UiRenderer {
 
   void DrawCanvas(RenderContext& ctx);
   void DrawWorldTexts(RenderContext& ctx);
+  struct WorldTextItem {
+    DrawOrder key;
+    WorldText* label;
+  };
+  std::vector<WorldTextItem> worldTextItems_;  // a frame's labels, storage reused
   void DrawImage(RenderContext& ctx, const UiNode& node, Image& image);
   void DrawText(RenderContext& ctx, const UiNode& node, Text& text);
   TextTexture LabelTexture(uint32_t slot, uint32_t generation, const std::string& key,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,67 @@ TEST_F(NavTest, UnreachableDestinationsEndAtTheNearestReachableCell) {
   EXPECT_TRUE(grid->IsWalkable(out.points[1]));
 }
 
+// The end of a path to a blocked or far-off spot, and the first step out of a
+// blocked start, are the nearest cells by a look at every cell (the lowest
+// index among equals), whichever part of the grid the spot lies in.
+TEST_F(NavTest, NearestCellsMatchALookAtEveryCell) {
+  Wall({3, 3}, {2, 2});
+  Wall({-2, 1}, {3, 0.5f});
+  Wall({0, -3}, {0.5f, 4});
+  // A closed room whose cells are never reachable from outside.
+  Wall({-3, -2.5f}, {2, 0.5f});
+  Wall({-3, -4.5f}, {2, 0.5f});
+  Wall({-4.25f, -3.5f}, {0.5f, 2.5f});
+  Wall({-1.75f, -3.5f}, {0.5f, 2.5f});
+  nav().Rescan();
+  const Vec2 start{-4.5f, 4.5f};
+  // The cells a walker at the start reaches (four neighbours suffice, as no corner is cut).
+  const int w = grid->width(), h = grid->height();
+  std::vector<char> reached(static_cast<size_t>(w * h), 0);
+  std::vector<int> stack{static_cast<int>((start.y + 5) / kCell) * w + static_cast<int>((start.x + 5) / kCell)};
+  reached[stack[0]] = 1;
+  while (!stack.empty()) {
+    int c = stack.back();
+    stack.pop_back();
+    const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto& d : nb) {
+      int x = c % w + d[0], y = c / w + d[1];
+      if (!grid->IsCellWalkable(x, y) || reached[y * w + x]) continue;
+      reached[y * w + x] = 1;
+      stack.push_back(y * w + x);
+    }
+  }
+  auto nearest = [&](Vec2 p, bool onlyReached) {
+    Vec2 best{};
+    float bestD = INFINITY;
+    for (int i = 0; i < w * h; ++i) {
+      if (!grid->IsCellWalkable(i % w, i / w) || (onlyReached && !reached[i])) continue;
+      Vec2 d = grid->CellCenter(i % w, i / w) - p;
+      if (d.Dot(d) < bestD) {
+        bestD = d.Dot(d);
+        best = grid->CellCenter(i % w, i / w);
+      }
+    }
+    return best;
+  };
+  int checked = 0;
+  for (float y = -7.3f; y <= 7.3f; y += 0.37f)
+    for (float x = -7.1f; x <= 7.1f; x += 0.41f) {
+      const Vec2 spot{x, y};
+      if (grid->IsWalkable(spot)) {
+        continue;
+      }
+      ++checked;
+      NavPath to = nav().FindPath(start, spot);
+      ASSERT_FALSE(to.complete) << x << "," << y;
+      EXPECT_EQ(to.points.back(), nearest(spot, true)) << "to " << x << "," << y;
+      NavPath from = nav().FindPath(spot, start);
+      ASSERT_GE(from.points.size(), 2u) << x << "," << y;
+      EXPECT_EQ(from.points[1], nearest(spot, false)) << "from " << x << "," << y;
+    }
+  EXPECT_GT(checked, 200);
+}
+
 namespace {
 
 // Polls the agent like the game's walkers do: on arrival it stops the agent and counts.
@@ -365,4 +428,50 @@ TEST_F(NavTest, GridAndAgentComeFromSceneData) {
   EXPECT_FALSE(g->IsWalkable({0, 1}));
   EXPECT_GE(ai->remainingPath().size(), 2u);  // round the counter
   EXPECT_EQ(nav().GridFor({20, 0}), g);  // points off every grid use the nearest one
+}
+
+// The paths on a store floor, for a thousand pairs of ends (blocked, outside the
+// grid, open), are exactly those the first version of the search gave: the
+// search may get faster, but walkers keep taking the same ways. The figure is
+// a hash of every path written as text (waypoints in hex floats).
+TEST(NavPaths, StoreFloorPathsStayTheSame) {
+  World world;
+  NavGrid* grid = world.CreateObject("Floor")->AddComponent<NavGrid>();
+  grid->min = {-7, -3.2f};
+  grid->max = {7, 4.5f};
+  grid->cellSize = 0.1f;
+  grid->agentRadius = 0.3f;
+  struct Box {
+    Vec2 at, size;
+  } boxes[] = {{{0, -1}, {3, 1}},           {{2, 1.5f}, {1.2f, 0.8f}},  {{4.5f, 1.5f}, {1.2f, 0.8f}},
+               {{2, -2.2f}, {1.2f, 0.8f}},  {{4.5f, -2.2f}, {1.2f, 0.8f}}, {{-5, -1.5f}, {1.5f, 1}},
+               {{5.5f, 3.8f}, {1, 0.8f}},   {{-1, 3}, {4, 0.6f}}};
+  for (const Box& b : boxes) {
+    GameObject* g = world.CreateObject("Nav");
+    g->transform().SetPosition({b.at, 0});
+    g->AddComponent<BoxCollider2D>()->size = b.size;
+  }
+  grid->Rescan();
+  uint32_t seed = 7;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  uint64_t hash = 0xcbf29ce484222325ull;
+  auto add = [&hash](const char* text) {
+    for (const char* c = text; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
+  };
+  char buf[64];
+  for (int i = 0; i < 1000; ++i) {
+    Vec2 a{next(-7.5f, 7.5f), next(-3.5f, 5)}, b{next(-7.5f, 7.5f), next(-3.5f, 5)};
+    NavPath p = grid->FindPath(a, b);
+    std::snprintf(buf, sizeof buf, "%d %d:", i, p.complete ? 1 : 0);
+    add(buf);
+    for (Vec2 q : p.points) {
+      std::snprintf(buf, sizeof buf, " %a,%a", q.x, q.y);
+      add(buf);
+    }
+    add("\n");
+  }
+  EXPECT_EQ(hash, 0xb94e8bd91cee88ccull);
 }

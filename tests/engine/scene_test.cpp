@@ -169,7 +169,13 @@ TEST_F(SceneTest, ComponentsAreFoundByTypeAfterAddRemoveAndDestroy) {
   g->ForEachComponentOf<Probe>([&](Probe* p) { seen.push_back(p); });
   EXPECT_EQ(seen, (std::vector<Probe*>{first, early}));
 
+  auto isEarly = [](Probe* p) { return dynamic_cast<Early*>(p) != nullptr; };
+  EXPECT_EQ(g->FirstComponentOf<Probe>(isEarly), early);
+  EXPECT_EQ(g->FirstComponentOf<Probe>([](Probe*) { return true; }), first);
+  EXPECT_EQ(g->FirstComponentOf<Early>([](Early*) { return false; }), nullptr);
+
   world.Destroy(first);  // gone from lookups at once, freed at the end of the frame
+  EXPECT_EQ(g->FirstComponentOf<Probe>([](Probe*) { return true; }), early);
   EXPECT_EQ(g->GetComponent<Probe>(), early);
   EXPECT_EQ(g->CountComponents<Probe>(), 1u);
   world.Step(0.1f);

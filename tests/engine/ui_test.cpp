@@ -847,6 +847,51 @@ TEST(UiText, WorldLabelsSitOnTheirObjectAtTheCameraScale) {
   EXPECT_EQ(ui.lastStats().textRasterisations, 1);
 }
 
+// The labels drawn are the enabled ones on active objects, followed as they are
+// enabled, disabled, deactivated, added and destroyed.
+TEST(UiText, WorldLabelsDrawnFollowEnablingAndDestroying) {
+  RegisterRenderComponents(ComponentRegistry::Global());
+  RegisterUiComponents(ComponentRegistry::Global());
+  World world(POTION_TEST_ASSET_DIR);
+  GameObject* camObj = world.CreateObject("Main Camera");
+  camObj->transform().SetPosition({0, 0, -10});
+  camObj->AddComponent<Camera>()->orthographicSize = 2;
+  auto label = [&](const char* name, float x, GameObject* parent = nullptr) {
+    GameObject* g = world.CreateObject(name, parent);
+    g->transform().SetPosition({x, 0, 0});
+    auto* t = g->AddComponent<WorldText>();
+    t->text = name;
+    t->style.fontSize = 20;
+    return t;
+  };
+  GameObject* group = world.CreateObject("Group");
+  WorldText* a = label("A", -0.5f, group);
+  WorldText* b = label("B", 0.5f, group);
+  WorldText* c = label("C", 0);
+  SoftwareScreen screen{200, 400};
+  Renderer renderer{screen.renderer()};
+  UiRenderer ui{renderer};
+  auto drawn = [&] {
+    world.Step(0.016f);
+    renderer.RenderFrame(world, 200, 400);
+    return ui.lastStats().texts;
+  };
+  EXPECT_EQ(drawn(), 3);
+  b->SetEnabled(false);
+  EXPECT_EQ(drawn(), 2);
+  group->SetActive(false);
+  EXPECT_EQ(drawn(), 1);
+  group->SetActive(true);
+  b->SetEnabled(true);
+  EXPECT_EQ(drawn(), 3);
+  world.Destroy(c->gameObject());
+  EXPECT_EQ(drawn(), 2);
+  label("D", 0.2f);
+  EXPECT_EQ(drawn(), 3);
+  a->text.clear();
+  EXPECT_EQ(drawn(), 2);
+}
+
 // ---------------------------------------------------------------- tweens
 
 TEST(UiTween, BoxOpensByVerticalScaleAndTweensMixWithLayout) {

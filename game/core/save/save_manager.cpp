@@ -157,6 +157,11 @@ void SaveManager::Load() {
     }
   }
   if (!loaded) SetNewData();
+  // Preferences a first start sets (a new game's volumes, the rating prompt's
+  // count) are written now, while the game starts, rather than by the first
+  // pause save: that one then waits on the disk for the record alone, as
+  // every later save does.
+  prefs().Save();
   if (onLoaded) onLoaded();
 }
 
