@@ -352,10 +352,12 @@ void Renderer::DrawLighting(RenderContext& ctx) {
   gfx::RenderClear(ctx.sdl);
 
   auto& sprites = world.Service<SpriteLibrary>();
+  // With no renderer set there are no lights: the light map is the ambient alone, and the
+  // frame's own target must still come back.
   RendererSet* set = world.FindService<RendererSet>();
-  if (!set) return;
+  lights_.clear();
   // Hierarchy order, as the light quads add up in that order.
-  lights_.assign(set->lights.items().begin(), set->lights.items().end());
+  if (set) lights_.assign(set->lights.items().begin(), set->lights.items().end());
   std::sort(lights_.begin(), lights_.end(),
             [](const Light2D* a, const Light2D* b) { return HierarchyBefore(a->gameObject(), b->gameObject()); });
   for (Light2D* l : lights_) {
