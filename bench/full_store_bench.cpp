@@ -36,6 +36,7 @@
 #include "game/store/tables/item_sell.h"
 #include "game/store/tables/potion_table.h"
 #include "game/store/tables/potion_table_manager.h"
+#include "store_fill.h"
 
 namespace fs = std::filesystem;
 
@@ -113,17 +114,8 @@ struct FullStore : Shop {
     Harvest();
     world->Step(kFrame);
   }
-  void Stock(PotionTable* t) {
-    if (!t || t->GetItem()) return;
-    ItemSell* item = GameManager::Ins->objects->CreateItem("potion_red_love", t->place.get());
-    t->SetItem(item);
-    item->SetTable(t);
-    t->SetItemToTable();
-  }
-  void Fill() {
-    while (spawner->numCustomer() < 20) spawner->AttractCustomer();
-    engine::TweenHandle(spawner->arrivalTimer()).Kill();
-  }
+  void Stock(PotionTable* t) { benchfill::Stock(t); }
+  void Fill() { benchfill::Fill(spawner); }
   void Harvest() {
     if (engine::GameObject* bed = world->Find("Scene/Garden/Bed0")) world->SendTap(bed);
   }
