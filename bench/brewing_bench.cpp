@@ -11,6 +11,7 @@
 #include "engine/save/save_store.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/world.h"
+#include "store_fill.h"
 #include "game/core/game_manager.h"
 #include "game/core/save/new_game.h"
 #include "game/core/save/save_manager.h"
@@ -39,13 +40,7 @@ struct FullShop {
     for (int i = 0; i < 50; ++i) d.storage.emplace_back(kHerbs[i % 5], 10);
     if (queueFull) d.meth.assign(50, MethData("potion_red_vigor", 1000));
     fs::create_directories(dir);
-    engine::SaveStore store(SaveManager::StoreSettings(dir));
-    if (!store.Save("system", SaveDataToJson(d), "system.sav").ok()) throw std::runtime_error("record not written");
-    world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
-    world->Service<engine::Environment>().SetDataDir(dir);
-    world->Service<engine::AudioService>().SetSimulated(true);
-    world->LoadSceneNow("Main");
-    for (int i = 0; i < 300; ++i) world->Step(1.0f / 60.0f);
+    world = benchfill::LaunchFromRecord(dir, d);
   }
   ~FullShop() {
     world.reset();

@@ -55,13 +55,7 @@ struct Shop {
     RegisterGameComponents(engine::ComponentRegistry::Global());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    engine::SaveStore store(SaveManager::StoreSettings(dir));
-    if (!store.Save("system", SaveDataToJson(d), "system.sav").ok()) throw std::runtime_error("record not written");
-    world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
-    world->Service<engine::Environment>().SetDataDir(dir);
-    world->Service<engine::AudioService>().SetSimulated(true);
-    world->LoadSceneNow("Main");
-    for (int i = 0; i < 300; ++i) world->Step(kFrame);  // past the title
+    world = benchfill::LaunchFromRecord(dir, d);
   }
   ~Shop() {
     world.reset();

@@ -1,5 +1,17 @@
-// Filling the store for benchmarks: a potion on a table, twenty customers inside.
+// Store set-ups for benchmarks: a game started from a written record, a potion on a
+// table, twenty customers inside.
 #pragma once
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/audio/audio_service.h"
+#include "engine/platform/environment.h"
+#include "engine/save/save_store.h"
+#include "engine/scene/world.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
 
 #include "engine/tween/tween.h"
 #include "game/core/game_manager.h"
@@ -9,6 +21,19 @@
 #include "game/store/tables/potion_table.h"
 
 namespace benchfill {
+
+// Writes the record into DIR as the game's save and starts the Main scene on it,
+// past the title (five seconds of 1/60 s frames).
+inline std::unique_ptr<engine::World> LaunchFromRecord(const std::filesystem::path& dir, const SaveData& d) {
+  engine::SaveStore store(SaveManager::StoreSettings(dir));
+  if (!store.Save("system", SaveDataToJson(d), "system.sav").ok()) throw std::runtime_error("record not written");
+  auto world = std::make_unique<engine::World>(POTION_TEST_ASSET_DIR);
+  world->Service<engine::Environment>().SetDataDir(dir);
+  world->Service<engine::AudioService>().SetSimulated(true);
+  world->LoadSceneNow("Main");
+  for (int i = 0; i < 300; ++i) world->Step(1.0f / 60.0f);
+  return world;
+}
 
 // Puts a potion on an empty table, landed at once.
 inline void Stock(PotionTable* t) {
